@@ -1,0 +1,81 @@
+// The database connection of the process, the connection file path.txt and the statement helpers.
+// Every statement is fixed text plus whole-number codes plus bound values.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+// --- the connection file -----------------------------------------------------------------------
+struct DadosConexao {
+    QString fonte;     // data source: a file path (embedded) or host:path (server)
+    QString usuario;
+    QString senha;
+};
+
+// Splits the whole text of path.txt at every "=", trimming nothing. Fewer than three fields: false.
+bool le_dados_conexao(const QByteArray& conteudo, DadosConexao& dados);
+// Reads path.txt of the given folder; false when it is missing, unreadable or has too few fields.
+bool le_arquivo_conexao(const QString& pasta, DadosConexao& dados);
+// Writes path.txt whole ("fonte=usuario=senha", no line end), readable by its owner only.
+// Replaces the file atomically; on failure the old file is left as it was and erro says why.
+bool grava_arquivo_conexao(const QString& pasta, const DadosConexao& dados, QString* erro = nullptr);
+QString caminho_arquivo_conexao(const QString& pasta);
+// The folder of the programs (where path.txt, relatorio/ and firebird/ live).
+QString pasta_programas();
+
+// --- the connection ------------------------------------------------------------------------------
+// Opens the process's one connection. A plain file path opens embedded: FIREBIRD and FIREBIRD_LOCK are
+// pointed at the programs' Firebird folder and at a folder beside the database file, unless set.
+bool abre_conexao(const DadosConexao& dados, QString* erro = nullptr);
+void fecha_conexao();
+bool conexao_aberta();
+// Sets FIREBIRD/FIREBIRD_LOCK for an embedded data source (done by abre_conexao).
+void prepara_ambiente_firebird(const QString& fonte);
+
+// Error description of a failed statement, in the form "SQLCODE=<code>:<database text>".
+QString descricao_erro_banco(int sqlcode, const QString& texto);
+
+// --- queries: every row read at once into memory ----------------------------------------------------
+class Registros {
+public:
+    // Runs the query with its bound values. On failure the rows are empty, erro() holds the description,
+    // and (unless silencioso) the failing statement is reported to the user.
+    bool abre(const QString& sql, const QVariantList& valores = {}, bool silencioso = false);
+    void fecha();
+    int RecordCount() const { return int(linhas_.size()); }
+    bool vazio() const { return linhas_.isEmpty(); }
+    bool aberto() const { return aberto_; }
+    // Field of a row by name (case-insensitive) or by column index.
+    QVariant campo(int linha, const QString& nome) const;
+    QVariant campo(int linha, int coluna) const;
+    int colunas() const { return int(nomes_.size()); }
+    const QStringList& nomes() const { return nomes_; }
+    const QVector<QVariantList>& linhas() const { return linhas_; }
+    const QString& erro() const { return erro_; }
+
+private:
+    QStringList nomes_;
+    QVector<QVariantList> linhas_;
+    QString erro_;
+    bool aberto_ = false;
+};
+
+inline Registros registros;
+inline Registros registros2;
+
+// Runs an INSERT, UPDATE or DELETE. On failure returns false and erro_banco() holds the description for
+// trata_erro; nothing is shown here (the caller reports it).
+bool executa_comando(const QString& sql, const QVariantList& valores = {});
+// Same, and reports a failure to the user with the statement's own error (for statements that no
+// handler traps).
+bool executa_ou_avisa(const QString& sql, const QVariantList& valores = {});
+// Description of the last failed statement ("SQLCODE=<code>:<text>").
+QString erro_banco();
+// First column of the first row of a query (a count, a generator value); invalid on failure.
+QVariant valor_unico(const QString& sql, const QVariantList& valores = {});
+
+// Runs several statements as one: all of them or none. passos returns false to roll back.
+bool transacao(const std::function<bool()>& passos);

@@ -1,0 +1,164 @@
+#include "funcoes.h"
+#include "dialogos.h"
+#include "globais.h"
+#include <QDate>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+void mascara_digitacao(QLineEdit* caixa, short tipo, int& tecla)
+{
+    const bool digito = tecla >= '0' && tecla <= '9';
+    switch (tipo) {
+    case CampoData:
+        if (tecla == 8)
+            return;
+        if (!digito) {
+            tecla = 0;
+            return;
+        }
+        if (caixa->text().size() == 2) {
+            caixa->setText(caixa->text() + "/");
+            caixa->setCursorPosition(caixa->text().size());
+        }
+        if (caixa->text().size() == 5) {
+            caixa->setText(caixa->text() + "/");
+            caixa->setCursorPosition(caixa->text().size());
+        }
+        return;
+    case CampoDecimal:
+        if (tecla != 8 && !digito && tecla != ',')
+            tecla = 0;
+        return;
+    case CampoInteiro:
+        if (tecla != 8 && !digito)
+            tecla = 0;
+        return;
+    default:
+        return;
+    }
+}
+
+QString formata_data(const QString& texto)
+{
+    const QStringList p = texto.trimmed().split('/');
+    if (p.size() != 3)
+        return {};
+    bool ok1, ok2, ok3;
+    const int d = p[0].toInt(&ok1), m = p[1].toInt(&ok2);
+    int a = p[2].toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3 || p[2].isEmpty() || p[2].size() > 4)
+        return {};
+    if (p[2].size() <= 2)
+        a += a < 30 ? 2000 : 1900;  // two-digit years as the Brazilian locale reads them
+    const QDate data(a, m, d);
+    return data.isValid() ? data.toString("dd/MM/yyyy") : QString();
+}
+
+void formata_campo(QLineEdit* caixa, short tipo)
+{
+    if (tipo != CampoData || caixa->text().isEmpty())
+        return;
+    caixa->setText(formata_data(caixa->text()));
+}
+
+void seleciona_texto(QLineEdit* caixa)
+{
+    caixa->setSelection(0, caixa->text().size());
+}
+
+namespace {
+class FiltroMascara : public QObject {
+public:
+    FiltroMascara(QLineEdit* caixa, short tipo) : QObject(caixa), tipo_(tipo) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* caixa = static_cast<QLineEdit*>(o);
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->text().size() != 1)
+                return false;  // navigation and editing keys pass
+            int tecla = k->text()[0].unicode();
+            if (k->key() == Qt::Key_Backspace)
+                tecla = 8;
+            else if (tecla < 32)
+                return false;  // Enter, Tab and other controls go on to the window
+            mascara_digitacao(caixa, tipo_, tecla);
+            return tecla == 0;
+        }
+        if (e->type() == QEvent::FocusOut)
+            formata_campo(caixa, tipo_);
+        return false;
+    }
+
+private:
+    short tipo_;
+};
+
+class FiltroSelecao : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn) {
+            auto* caixa = static_cast<QLineEdit*>(o);
+            // after the click that gave the focus has placed the caret
+            QTimer::singleShot(0, caixa, [caixa] { seleciona_texto(caixa); });
+        }
+        return false;
+    }
+};
+}
+
+void instala_mascara(QLineEdit* caixa, short tipo)
+{
+    caixa->installEventFilter(new FiltroMascara(caixa, tipo));
+}
+
+void seleciona_ao_entrar(QWidget* janela)
+{
+    for (QLineEdit* caixa : janela->findChildren<QLineEdit*>())
+        caixa->installEventFilter(new FiltroSelecao(caixa));
+}
+
+bool confirma_exclusao()
+{
+    const bool sim = pergunta("Deseja realmente excluir este registro?", "Velinor", Icone::Nenhum);
+    retorno = sim ? "6" : "7";
+    return sim;
+}
+
+void trata_erro(const QString& descricao)
+{
+    partes = descricao.split('=');
+    if (partes.size() < 2)
+        return;
+    const QString codigo = partes[1].split(':').first();
+    if (codigo == "-836") {
+        partes = descricao.split("{ini}");
+        if (partes.size() < 2)
+            return;
+        mensagem(partes[1], titulo_programa(), Icone::Informacao);
+    } else if (codigo == "-530") {
+        mensagem("Este registro já está sendo usado por outros registros e portanto não pode ser excluído!",
+                 "Velinor", Icone::Informacao);
+    } else if (codigo == "-803") {
+        mensagem("Este registro já existe. Por favor verifique!", "Velinor", Icone::Informacao);
+    }
+}
+
+QString nome_proprio(const QString& texto)
+{
+    QString r = texto.toLower();
+    bool inicio = true;
+    for (QChar& c : r) {
+        if (c == ' ') {
+            inicio = true;
+        } else if (inicio) {
+            c = c.toUpper();
+            inicio = false;
+        }
+    }
+    return r;
+}

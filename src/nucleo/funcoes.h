@@ -1,0 +1,28 @@
+// Small routines shared by the windows: key masks, field formatting, the delete confirmation and the
+// reporter of database errors.
+#pragma once
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+enum TipoCampo : short { CampoData = 1, CampoDecimal = 2, CampoInteiro = 3 };
+
+// Key filter of a box: kind 1 date (appends "/" after the day and the month), 2 decimal, 3 whole number.
+// tecla is the typed character code (8 = Backspace); set to 0 when the key is swallowed.
+void mascara_digitacao(QLineEdit* caixa, short tipo, int& tecla);
+// Installs mascara_digitacao (and, for dates, formata_campo on leaving) on a box.
+void instala_mascara(QLineEdit* caixa, short tipo);
+// On leaving a date box: a readable date becomes dd/mm/yyyy, anything else is emptied.
+void formata_campo(QLineEdit* caixa, short tipo);
+// The text reformatted as a date dd/mm/yyyy; empty when it does not read as a date.
+QString formata_data(const QString& texto);
+void seleciona_texto(QLineEdit* caixa);
+// Selects the text of every line edit under janela when it gets the focus.
+void seleciona_ao_entrar(QWidget* janela);
+// "Deseja realmente excluir este registro?" Yes/No; retorno gets "6" or "7".
+bool confirma_exclusao();
+// Shows the message for a database error description "...=<code>:...".
+void trata_erro(const QString& descricao);
+// First letter of every blank-separated word upper case, the rest lower case.
+QString nome_proprio(const QString& texto);

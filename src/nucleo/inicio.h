@@ -1,0 +1,22 @@
+// Start-up of every program: path.txt, the one connection, then the program's first window.
+#pragma once
+#include <QString>
+#include <functional>
+
+class QApplication;
+class QWidget;
+
+inline const QString MSG_BANCO_NAO_LOCALIZADO =
+    "O banco de dados não foi localizado! Por favor informe o caminho correto e tente novamente "
+    "executar o Velinor.";
+
+// Reads path.txt beside the program and opens the connection; on failure shows the database-not-found
+// message under the title "Velinor" and returns false.
+bool conecta_pelo_arquivo();
+
+// Lets the process end on SIGTERM/SIGINT even though the database client traps them.
+void instala_fim_por_sinal();
+
+// The whole start-up of a program: connection, then mostra_principal() runs the program's windows and
+// returns the exit code. When the connection fails, na_falha (if given) runs after the message.
+int inicializa_sistema(const std::function<int()>& mostra_principal, const std::function<void()>& na_falha = {});

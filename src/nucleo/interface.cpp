@@ -1,0 +1,198 @@
+#include "interface.h"
+#include "banco.h"
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+
+int twips(int valor) { return valor / 15; }
+
+QTableWidget* cria_grade(QWidget* pai, const QString& nome)
+{
+    auto* g = new QTableWidget(pai);
+    g->setObjectName(nome);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->horizontalHeader()->setVisible(false);
+    g->verticalHeader()->setVisible(false);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
+    g->setWordWrap(false);
+    return g;
+}
+
+static QString texto_de(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString("dd/MM/yyyy");
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date().toString("dd/MM/yyyy");
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15).replace('.', ',');
+    return v.toString();
+}
+
+void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, const OpcoesGrade& o)
+{
+    const bool com_cabecalho = !o.cabecalho.isEmpty();
+    int colunas = o.cabecalho.size();
+    for (const auto& l : linhas)
+        colunas = std::max(colunas, int(l.size()));
+    colunas = std::max(colunas, int(o.larguras.size()));
+    const int inicio = com_cabecalho ? 1 : 0;
+    const int total = std::max(int(linhas.size()) + inicio, o.minimo_linhas);
+
+    grade->setUpdatesEnabled(false);
+    grade->clearContents();
+    grade->setColumnCount(colunas);
+    grade->setRowCount(total);
+    grade->setProperty("linha_cabecalho", com_cabecalho);
+    if (com_cabecalho) {
+        for (int c = 0; c < o.cabecalho.size(); ++c) {
+            auto* item = new QTableWidgetItem(o.cabecalho[c]);
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setBackground(grade->palette().button());
+            QFont f = item->font();
+            f.setBold(true);
+            item->setFont(f);
+            grade->setItem(0, c, item);
+        }
+    }
+    for (int r = 0; r < linhas.size(); ++r) {
+        const QVariantList& l = linhas[r];
+        for (int c = 0; c < l.size(); ++c)
+            grade->setItem(r + inicio, c, new QTableWidgetItem(texto_de(l[c])));
+    }
+    for (int c = 0; c < o.larguras.size(); ++c) {
+        if (o.larguras[c] == 0)
+            grade->setColumnHidden(c, true);
+        else if (o.larguras[c] > 0) {
+            grade->setColumnHidden(c, false);
+            grade->setColumnWidth(c, twips(o.larguras[c]));
+        }
+    }
+    if (o.minimo_linhas > 0 && o.barra_alem_do_minimo)
+        grade->setVerticalScrollBarPolicy(total > o.minimo_linhas ? Qt::ScrollBarAlwaysOn
+                                                                   : Qt::ScrollBarAlwaysOff);
+    grade->setUpdatesEnabled(true);
+    if (grade->rowCount() > inicio)
+        grade->setCurrentCell(inicio, std::min(1, colunas - 1));
+}
+
+void preenche_grade(QTableWidget* grade, const Registros& r, const OpcoesGrade& opcoes)
+{
+    preenche_grade(grade, r.linhas(), opcoes);
+}
+
+int primeira_linha(const QTableWidget* grade) { return grade->property("linha_cabecalho").toBool() ? 1 : 0; }
+
+QString texto_da_celula(const QTableWidget* grade, int linha, int coluna)
+{
+    const QTableWidgetItem* item = grade->item(linha, coluna);
+    return item ? item->text() : QString();
+}
+
+qint16 codigo_da_linha(const QTableWidget* grade, int linha)
+{
+    if (linha < 0)
+        linha = grade->currentRow();
+    if (linha < primeira_linha(grade) || linha >= grade->rowCount())
+        return 0;
+    bool ok = false;
+    const int codigo = texto_da_celula(grade, linha, 0).toInt(&ok);
+    return ok ? qint16(codigo) : 0;
+}
+
+bool barra_vertical_visivel(const QTableWidget* grade)
+{
+    return grade->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+           (grade->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && grade->verticalScrollBar()->maximum() > 0);
+}
+
+QLabel* rotulo(QWidget* pai, const QString& texto, const QString& nome)
+{
+    auto* l = new QLabel(texto, pai);
+    if (!nome.isEmpty())
+        l->setObjectName(nome);
+    return l;
+}
+
+QPushButton* botao(QWidget* pai, const QString& texto, const QString& nome)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* campo_texto(QGridLayout* l, int linha, const QString& texto, const QString& nome, int tamanho_max,
+                       int coluna, int extensao)
+{
+    QWidget* pai = l->parentWidget();
+    auto* caixa = new QLineEdit(pai);
+    caixa->setObjectName(nome);
+    if (tamanho_max > 0)
+        caixa->setMaxLength(tamanho_max);
+    auto* r = rotulo(pai, texto);
+    r->setBuddy(caixa);
+    l->addWidget(r, linha, coluna);
+    l->addWidget(caixa, linha, coluna + 1, 1, extensao);
+    return caixa;
+}
+
+namespace {
+class FiltroTeclas : public QObject {
+public:
+    FiltroTeclas(QWidget* janela, OpcoesTeclas o) : QObject(janela), janela_(janela), o_(std::move(o)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || foco->window() != janela_)
+            return false;
+        if (k->key() == Qt::Key_F5 && o_.gravar) {
+            if (e->type() == QEvent::KeyPress && o_.gravar->isEnabled())
+                o_.gravar->setFocus();
+            return e->type() == QEvent::KeyPress;
+        }
+        if (k->key() == Qt::Key_F12 && o_.f12) {
+            if (e->type() == QEvent::KeyPress)
+                o_.f12(foco);
+            return e->type() == QEvent::KeyPress;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && e->type() == QEvent::KeyPress) {
+            if (qobject_cast<QAbstractButton*>(foco) || o_.enter_proprio.contains(foco))
+                return false;
+            for (QWidget* w : o_.enter_proprio)
+                if (w->isAncestorOf(foco))
+                    return false;
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(foco, &tab);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* janela_;
+    OpcoesTeclas o_;
+};
+}
+
+void instala_teclas(QWidget* janela, const OpcoesTeclas& opcoes)
+{
+    auto* filtro = new FiltroTeclas(janela, opcoes);
+    for (QWidget* w : janela->findChildren<QWidget*>())
+        w->installEventFilter(filtro);
+}

@@ -1,0 +1,58 @@
+// Shared building blocks of the windows: twips, grids, rows of labels and fields, button rows and the
+// key filter (Enter as Tab, F5 to the save button, F12 to a lookup).
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+class QAbstractButton;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+class Registros;
+
+// Widths given in twips (15 twips per pixel at 96 dpi).
+int twips(int valor);
+
+// A grid (QTableWidget) read-only, whole rows selected, one row at a time.
+QTableWidget* cria_grade(QWidget* pai, const QString& nome);
+
+struct OpcoesGrade {
+    QStringList cabecalho;        // header row texts (empty: no header row)
+    QVector<int> larguras;        // column widths in twips (0 hides the column); -1 keeps the default
+    int minimo_linhas = 0;        // rows kept, header row included, filled with empty rows
+    bool barra_alem_do_minimo = true;  // vertical scroll bar only when the rows exceed the minimum
+};
+
+// Fills a grid with the rows (column 0 is the code, usually hidden). With a header the header is row 0
+// of the grid (fixed), as the hand-filled grids show it; otherwise the rows start at 0.
+void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, const OpcoesGrade& opcoes);
+void preenche_grade(QTableWidget* grade, const Registros& r, const OpcoesGrade& opcoes);
+// Index of the first data row (1 when the grid has a header row, else 0).
+int primeira_linha(const QTableWidget* grade);
+// Code (column 0) of the grid's current row; 0 when there is no data row or no code.
+qint16 codigo_da_linha(const QTableWidget* grade, int linha = -1);
+QString texto_da_celula(const QTableWidget* grade, int linha, int coluna);
+// Whether the grid shows its vertical scroll bar.
+bool barra_vertical_visivel(const QTableWidget* grade);
+
+// A labelled field: adds "rotulo" and a line edit named nome to a grid layout row; returns the box.
+QLineEdit* campo_texto(QGridLayout* l, int linha, const QString& rotulo, const QString& nome, int tamanho_max,
+                       int coluna = 0, int extensao = 1);
+QLabel* rotulo(QWidget* pai, const QString& texto, const QString& nome = QString());
+QPushButton* botao(QWidget* pai, const QString& texto, const QString& nome);
+
+// Key filter for a window: Enter moves to the next field (unless the focus is on a button or one of
+// the excluded widgets), F5 moves the focus to the save button if enabled, F12 runs a lookup.
+struct OpcoesTeclas {
+    QAbstractButton* gravar = nullptr;                // F5 target
+    std::function<void(QWidget* foco)> f12;           // F12 action (may be empty)
+    QList<QWidget*> enter_proprio;                    // widgets that handle Enter themselves
+};
+void instala_teclas(QWidget* janela, const OpcoesTeclas& opcoes);

@@ -1,0 +1,44 @@
+#include "perfil.h"
+
+namespace {
+PerfilModulo atual;
+}
+
+PerfilModulo& perfil() { return atual; }
+void define_perfil(const PerfilModulo& p) { atual = p; }
+
+PerfilModulo perfil_regular()
+{
+    PerfilModulo p;
+    p.tipo_modulo = 2;
+    p.nome_modulo = "Regular";
+    p.relatorio_lista = "listapiloto_reg.rpt";
+    p.relatorio_matricula = "matricula_reg.rpt";
+    p.relatorio_boletim = "boletim_reg.rpt";
+    return p;
+}
+
+PerfilModulo perfil_etr()
+{
+    PerfilModulo p;
+    p.tipo_modulo = 1;
+    p.nome_modulo = "ETR";
+    p.relatorio_lista = "listapiloto_etr.rpt";
+    p.relatorio_matricula = "matricula_etr.rpt";
+    p.relatorio_boletim = "boletim_etr.rpt";
+    p.periodo_por_curso = true;
+    p.tem_titular = false;
+    p.tem_ponto_onibus = false;
+    return p;
+}
+
+PerfilModulo perfil_infantil()
+{
+    PerfilModulo p;
+    p.tipo_modulo = 3;
+    p.nome_modulo = "Infantil";
+    p.relatorio_lista = "listapiloto_inf.rpt";
+    p.relatorio_matricula = "matricula_inf.rpt";
+    p.tem_ficha = false;
+    return p;
+}

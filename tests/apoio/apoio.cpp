@@ -1,0 +1,215 @@
+#include "apoio.h"
+#include "nucleo/banco.h"
+#include "nucleo/globais.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QtTest>
+
+// --- database --------------------------------------------------------------------------------------
+
+BancoTeste::BancoTeste()
+{
+    zera_globais();
+    // One lock folder for every test process, as the programs of one desktop share one.
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        const QString lock = QFileInfo(VELINOR_MODELO).absoluteDir().filePath("lock");
+        QDir().mkpath(lock);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
+    }
+    recria();
+}
+
+BancoTeste::~BancoTeste() { fecha_conexao(); }
+
+bool BancoTeste::recria()
+{
+    static int n = 0;
+    fecha_conexao();
+    arquivo_ = QDir(pasta_.path()).filePath(QString("teste%1.fdb").arg(++n));
+    ok_ = QFile::copy(VELINOR_MODELO, arquivo_);
+    if (!ok_) {
+        qWarning("modelo do banco ausente: %s", VELINOR_MODELO);
+        return false;
+    }
+    QFile::setPermissions(arquivo_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString erro;
+    ok_ = abre_conexao({arquivo_, "SYSDBA", "teste"}, &erro);
+    if (!ok_)
+        qWarning("conexão falhou: %s", qPrintable(erro));
+    return ok_;
+}
+
+// --- dialogs ------------------------------------------------------------------------------------------
+
+DialogosTeste::DialogosTeste() { define_dialogos(this); }
+DialogosTeste::~DialogosTeste() { define_dialogos(nullptr); }
+
+void DialogosTeste::mensagem(const QString& texto, const QString& titulo, Icone icone)
+{
+    registros << Registro{"mensagem", texto, titulo, icone};
+}
+
+bool DialogosTeste::pergunta(const QString& texto, const QString& titulo, Icone icone)
+{
+    registros << Registro{"pergunta", texto, titulo, icone};
+    return respostas.isEmpty() ? true : respostas.dequeue();
+}
+
+QString DialogosTeste::pede_texto(const QString& texto, const QString& titulo, const QString&)
+{
+    registros << Registro{"texto", texto, titulo, Icone::Nenhum};
+    return textos.isEmpty() ? QString() : textos.dequeue();
+}
+
+int DialogosTeste::mostra_modal(QDialog* janela)
+{
+    janelas_abertas << janela->objectName();
+    std::function<void(QDialog*)> acao;
+    if (!janelas.isEmpty())
+        acao = janelas.dequeue();
+    QTimer::singleShot(0, janela, [janela, acao] {
+        if (acao)
+            acao(janela);
+        else
+            janela->reject();
+    });
+    return janela->exec();
+}
+
+QStringList DialogosTeste::mensagens() const
+{
+    QStringList r;
+    for (const auto& m : registros)
+        if (m.tipo == "mensagem")
+            r << m.texto;
+    return r;
+}
+
+QString DialogosTeste::ultima() const
+{
+    const QStringList m = mensagens();
+    return m.isEmpty() ? QString() : m.last();
+}
+
+void DialogosTeste::limpa()
+{
+    registros.clear();
+    respostas.clear();
+    textos.clear();
+    janelas.clear();
+    janelas_abertas.clear();
+}
+
+// --- fixture ------------------------------------------------------------------------------------------
+
+QVariant consulta(const QString& sql, const QVariantList& valores)
+{
+    Registros r;
+    if (!r.abre(sql, valores, true) || r.vazio())
+        return {};
+    return r.campo(0, 0);
+}
+
+int conta(const QString& sql, const QVariantList& valores) { return consulta(sql, valores).toInt(); }
+
+namespace fixture {
+
+static int insere(const QString& tabela, const QString& sql, const QVariantList& valores)
+{
+    if (!executa_comando(sql, valores))
+        qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(erro_banco()));
+    return ultimo_codigo(tabela);
+}
+
+int ultimo_codigo(const QString& tabela)
+{
+    return conta("select max(ncodigo) from " + tabela);
+}
+
+int ano(int nano)
+{
+    const QString a = QString::number(nano);
+    if (!executa_comando("insert into ano_letivo values (?,?,?,?,?,?,?,?,?,?,?)",
+                         {nano, a + "-02-01", a + "-04-15", a + "-04-16", a + "-06-30", a + "-08-01",
+                          a + "-09-30", a + "-10-01", a + "-12-15", 100, 200}))
+        qFatal("fixture ano: %s", qPrintable(erro_banco()));
+    return nano;
+}
+
+int curso(const QString& nome, const QString& grau, const QString& serie)
+{
+    return insere("cursos", "insert into cursos (cnome,cgrau,cserie) values (?,?,?)", {nome, grau, serie});
+}
+
+int tipo_classe(const QString& nome) { return insere("classes", "insert into classes (cnome) values (?)", {nome}); }
+
+int professor(const QString& nome)
+{
+    return insere("professores", "insert into professores (cnome,csexo) values (?,'Feminino')", {nome});
+}
+
+int disciplina(const QString& nome)
+{
+    return insere("disciplinas", "insert into disciplinas (cnome) values (?)", {nome});
+}
+
+int escola(const QString& nome)
+{
+    return insere("escolas", "insert into escolas (cnome,nTipo) values (?,1)", {nome});
+}
+
+int curso_do_ano(int c, int nano, int tipo, int periodo)
+{
+    return insere("periodo_cursos", "insert into periodo_cursos (nperiodo,ncurso,nano_letivo,ntipo) values (?,?,?,?)",
+                  {periodo, c, nano, tipo});
+}
+
+int classe(int cda, int tc, int titular, const QString& turno, const QString& numero)
+{
+    return insere("periodo_cursos_classes",
+                  "insert into periodo_cursos_classes (nperiodo_curso,nclasse,cTurno,cNumero,ntitular) values (?,?,?,?,?)",
+                  {cda, tc, turno, numero, titular});
+}
+
+int aluno(const QString& nome, int tipo)
+{
+    return insere("alunos", "insert into alunos (cnome,csexo,ntipo) values (?,'Masculino',?)", {nome, tipo});
+}
+
+int matricula(int a, int c, const QString& situacao, int chamada, const QString& data)
+{
+    return insere("alunos_classe",
+                  "insert into alunos_classe (naluno,nperiodo_curso_classe,ddata_matricula,csituacao,cobs,nchamada) "
+                  "values (?,?,?,?,'',?)",
+                  {a, c, data, situacao, chamada > 0 ? QVariant(chamada) : QVariant(QMetaType(QMetaType::Int))});
+}
+
+int aula(int c, int d, int p, int n)
+{
+    return insere("disciplinas_professores_classes",
+                  "insert into disciplinas_professores_classes (ndisciplina,nprofessor,nperiodo_curso_classe,nnumeroaulas) "
+                  "values (?,?,?,?)",
+                  {d, p, c, n});
+}
+
+Turma turma(int n, int tipo)
+{
+    Turma t;
+    t.ano = ano(2013);
+    t.curso = curso();
+    t.curso_do_ano = curso_do_ano(t.curso, t.ano, tipo);
+    t.tipo_classe = tipo_classe();
+    t.professor = professor();
+    t.classe = classe(t.curso_do_ano, t.tipo_classe, t.professor);
+    static const char* nomes[] = {"Carlos Lima", "Ana Beatriz", "Bruno Costa", "Daniela Rocha", "Eduardo Alves"};
+    for (int i = 0; i < n; ++i) {
+        const QString nome = i < 5 ? QString(nomes[i]) : QString("Aluno %1").arg(i + 1);
+        t.alunos << aluno(nome, tipo);
+        t.matriculas << matricula(t.alunos.last(), t.classe, "Cursando", i + 1);
+    }
+    return t;
+}
+
+}

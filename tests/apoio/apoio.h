@@ -1,0 +1,84 @@
+// Test support: a fresh database per test program, the dialog double and the fixture builder.
+#pragma once
+#include "nucleo/dialogos.h"
+#include <QDialog>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <functional>
+
+// A copy of the model database in a temporary folder, with the process's connection open on it.
+class BancoTeste {
+public:
+    BancoTeste();
+    ~BancoTeste();
+    bool ok() const { return ok_; }
+    QString arquivo() const { return arquivo_; }
+    QString pasta() const { return pasta_.path(); }
+    // A second, empty copy of the model (for a fresh start inside one test program).
+    bool recria();
+
+private:
+    QTemporaryDir pasta_;
+    QString arquivo_;
+    bool ok_ = false;
+};
+
+// Records every message, question and input box; answers from scripts.
+class DialogosTeste : public Dialogos {
+public:
+    struct Registro {
+        QString tipo;     // "mensagem", "pergunta", "texto"
+        QString texto;
+        QString titulo;
+        Icone icone;
+    };
+    QList<Registro> registros;
+    QQueue<bool> respostas;              // answers to pergunta (default: Yes)
+    QQueue<QString> textos;              // answers to pede_texto (default: cancelled, empty)
+    // Actions run on each modal window opened, in order; with none scripted the window is rejected.
+    QQueue<std::function<void(QDialog*)>> janelas;
+    QStringList janelas_abertas;         // objectName of every modal window shown
+
+    DialogosTeste();
+    ~DialogosTeste() override;
+    void mensagem(const QString& texto, const QString& titulo, Icone icone) override;
+    bool pergunta(const QString& texto, const QString& titulo, Icone icone) override;
+    QString pede_texto(const QString& texto, const QString& titulo, const QString& padrao) override;
+    int mostra_modal(QDialog* janela) override;
+
+    QStringList mensagens() const;       // texts of the message boxes, in order
+    QString ultima() const;              // text of the last message box ("" when none)
+    void limpa();
+};
+
+// Inserts rows for a test and returns their codes.
+namespace fixture {
+int ano(int nano = 2013);
+int curso(const QString& nome = "Primeira Série", const QString& grau = "1", const QString& serie = "1");
+int tipo_classe(const QString& nome = "A");
+int professor(const QString& nome = "Maria Souza");
+int disciplina(const QString& nome = "Matemática");
+int escola(const QString& nome = "Escola Vizinha");
+int curso_do_ano(int curso, int nano = 2013, int tipo = 2, int periodo = 7);
+int classe(int curso_do_ano, int tipo_classe, int titular = 0, const QString& turno = "Manhã",
+           const QString& numero = "1");
+int aluno(const QString& nome, int tipo = 2);
+int matricula(int aluno, int classe, const QString& situacao = "Cursando", int chamada = 0,
+              const QString& data = "2013-02-01");
+int aula(int classe, int disciplina, int professor, int numero_aulas = 4);
+// One year, one course of the year, one class with a teacher, n students enrolled.
+struct Turma {
+    int ano, curso, curso_do_ano, tipo_classe, professor, classe;
+    QList<int> alunos, matriculas;
+};
+Turma turma(int alunos = 3, int tipo = 2);
+// Last inserted key of a table (max ncodigo).
+int ultimo_codigo(const QString& tabela);
+}
+
+// Runs a statement and returns the first column of the first row (for asserting what was written).
+QVariant consulta(const QString& sql, const QVariantList& valores = {});
+int conta(const QString& sql, const QVariantList& valores = {});

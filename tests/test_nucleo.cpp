@@ -1,0 +1,277 @@
+// The core without windows: the connection file, the error reporter, the key masks and proper case,
+// the statement helpers against a real database.
+#include "apoio/apoio.h"
+#include "nucleo/banco.h"
+#include "nucleo/conversor_data.h"
+#include "nucleo/funcoes.h"
+#include "nucleo/globais.h"
+#include <QLineEdit>
+#include <QtTest>
+
+class TesteNucleo : public QObject {
+    Q_OBJECT
+private slots:
+    void divide_arquivo_conexao_data();
+    void divide_arquivo_conexao();
+    void trata_erro_data();
+    void trata_erro();
+    void mascara_data();
+    void mascara_numeros_data();
+    void mascara_numeros();
+    void formata_data_data();
+    void formata_data();
+    void nome_proprio_data();
+    void nome_proprio();
+    void confirma_exclusao_guarda_resposta();
+    void comandos_e_consultas();
+    void recusas_do_banco_data();
+    void recusas_do_banco();
+    void transacao_tudo_ou_nada();
+    void converte_data_ida_e_volta_data();
+    void converte_data_ida_e_volta();
+};
+
+void TesteNucleo::divide_arquivo_conexao_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<bool>("valido");
+    QTest::addColumn<QString>("fonte");
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("senha");
+    QTest::newRow("tres campos") << QByteArray("/d/v.fdb=SYSDBA=segredo") << true << "/d/v.fdb" << "SYSDBA" << "segredo";
+    QTest::newRow("fim de linha fica na senha") << QByteArray("a=b=c\r\n") << true << "a" << "b" << "c\r\n";
+    QTest::newRow("nada aparado") << QByteArray(" a = b = c ") << true << " a " << " b " << " c ";
+    QTest::newRow("quarto campo ignorado") << QByteArray("a=b=c=d") << true << "a" << "b" << "c";
+    QTest::newRow("senha cortada no =") << QByteArray("a=b=se=nha") << true << "a" << "b" << "se";
+    QTest::newRow("dois campos") << QByteArray("a=b") << false << "" << "" << "";
+    QTest::newRow("sem =") << QByteArray("/d/v.fdb") << false << "" << "" << "";
+    QTest::newRow("vazio") << QByteArray() << false << "" << "" << "";
+    QTest::newRow("binario") << QByteArray("\x00\xff=\x01=\xfe", 6) << true << QString::fromLatin1("\x00\xff", 2)
+                             << QString::fromLatin1("\x01") << QString::fromLatin1("\xfe");
+}
+
+void TesteNucleo::divide_arquivo_conexao()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(bool, valido);
+    DadosConexao d;
+    QCOMPARE(le_dados_conexao(conteudo, d), valido);
+    if (valido) {
+        QFETCH(QString, fonte);
+        QFETCH(QString, usuario);
+        QFETCH(QString, senha);
+        QCOMPARE(d.fonte, fonte);
+        QCOMPARE(d.usuario, usuario);
+        QCOMPARE(d.senha, senha);
+    }
+}
+
+void TesteNucleo::trata_erro_data()
+{
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QString>("mostrada");
+    const QString usado = "Este registro já está sendo usado por outros registros e portanto não pode ser excluído!";
+    const QString existe = "Este registro já existe. Por favor verifique!";
+    QTest::newRow("-803") << "SQLCODE=-803:violation of PRIMARY KEY" << existe;
+    QTest::newRow("-803 com branco") << "SQLCODE=-803 :x" << "";
+    QTest::newRow("-530") << "SQLCODE=-530:violation of FOREIGN KEY" << usado;
+    QTest::newRow("-836 um marcador") << "SQLCODE=-836:exception 1 {ini}Ano fechado" << "Ano fechado";
+    QTest::newRow("-836 dois marcadores") << "SQLCODE=-836:E {ini}Entre marcas{ini} resto" << "Entre marcas";
+    QTest::newRow("-836 sem marcador") << "SQLCODE=-836:sem marca" << "";
+    QTest::newRow("outro código") << "SQLCODE=-902:login" << "";
+    QTest::newRow("sem =") << "nada a ver" << "";
+}
+
+void TesteNucleo::trata_erro()
+{
+    QFETCH(QString, descricao);
+    QFETCH(QString, mostrada);
+    DialogosTeste d;
+    ::trata_erro(descricao);
+    QCOMPARE(d.ultima(), mostrada);
+    if (!mostrada.isEmpty())
+        QCOMPARE(d.registros.last().icone, Icone::Informacao);
+}
+
+static QString digita(short tipo, const QString& teclas, const QString& inicial = {})
+{
+    QLineEdit caixa;
+    caixa.setText(inicial);
+    for (QChar c : teclas) {
+        int t = c.unicode();
+        mascara_digitacao(&caixa, tipo, t);
+        if (t == 8)
+            caixa.backspace();
+        else if (t != 0)
+            caixa.insert(QString(QChar(t)));
+    }
+    return caixa.text();
+}
+
+void TesteNucleo::mascara_data()
+{
+    QCOMPARE(digita(CampoData, "15032013"), QString("15/03/2013"));
+    QCOMPARE(digita(CampoData, "1a5-"), QString("15"));
+    QCOMPARE(digita(CampoData, QString("12") + QChar(8)), QString("1"));
+}
+
+void TesteNucleo::mascara_numeros_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("decimal") << int(CampoDecimal) << "7,5a." << "7,5";
+    QTest::newRow("inteiro") << int(CampoInteiro) << "12,a3" << "123";
+    QTest::newRow("livre") << 0 << "a,b" << "a,b";
+}
+
+void TesteNucleo::mascara_numeros()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, teclas);
+    QFETCH(QString, texto);
+    QCOMPARE(digita(short(tipo), teclas), texto);
+}
+
+void TesteNucleo::formata_data_data()
+{
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("saida");
+    QTest::newRow("curta") << "1/2/13" << "01/02/2013";
+    QTest::newRow("inválida") << "31/02/2013" << "";
+    QTest::newRow("bissexto") << "29/02/2012" << "29/02/2012";
+    QTest::newRow("texto") << "ontem" << "";
+    QTest::newRow("vazia") << "" << "";
+}
+
+void TesteNucleo::formata_data()
+{
+    QFETCH(QString, entrada);
+    QFETCH(QString, saida);
+    QLineEdit caixa;
+    caixa.setText(entrada);
+    formata_campo(&caixa, CampoData);
+    QCOMPARE(caixa.text(), saida);
+}
+
+void TesteNucleo::nome_proprio_data()
+{
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("saida");
+    QTest::newRow("simples") << "joão da SILVA" << "João Da Silva";
+    QTest::newRow("acentos") << "ÉRICA ÂNGELA" << "Érica Ângela";
+    QTest::newRow("brancos") << "  ana  maria " << "  Ana  Maria ";
+    QTest::newRow("apóstrofo") << "d'ávila" << "D'ávila";
+}
+
+void TesteNucleo::nome_proprio()
+{
+    QFETCH(QString, entrada);
+    QFETCH(QString, saida);
+    QCOMPARE(::nome_proprio(entrada), saida);
+}
+
+void TesteNucleo::confirma_exclusao_guarda_resposta()
+{
+    DialogosTeste d;
+    retorno = "texto de uma consulta";
+    d.respostas << true << false;
+    QVERIFY(::confirma_exclusao());
+    QCOMPARE(retorno, QString("6"));
+    QVERIFY(!::confirma_exclusao());
+    QCOMPARE(retorno, QString("7"));
+    QCOMPARE(d.registros.first().texto, QString("Deseja realmente excluir este registro?"));
+    QCOMPARE(d.registros.first().icone, Icone::Nenhum);
+    QCOMPARE(d.registros.first().titulo, QString("Velinor"));
+}
+
+void TesteNucleo::comandos_e_consultas()
+{
+    BancoTeste banco;
+    QVERIFY(banco.ok());
+    const QString hostil = "O'Brien'; delete from alunos; -- %_";
+    QVERIFY(executa_comando("insert into alunos (cnome,ntipo) values (?,2)", {hostil}));
+    QVERIFY(executa_comando("insert into alunos (cnome,ntipo) values (?,2)", {"Outro"}));
+    QVERIFY(registros.abre("select ncodigo, cnome from alunos where cnome = ? order by cnome", {hostil}));
+    QCOMPARE(registros.RecordCount(), 1);
+    QCOMPARE(registros.campo(0, "CNOME").toString(), hostil);
+    QCOMPARE(registros.campo(0, "cnome").toString(), hostil);
+    registros.fecha();
+    QCOMPARE(conta("select count(*) from alunos"), 2);
+    // the fixed rows the programs rely on
+    QCOMPARE(conta("select count(*) from professores where ncodigo = 0"), 1);
+    QCOMPARE(conta("select count(*) from escolas where ncodigo = 1"), 1);
+    QCOMPARE(conta("select count(*) from sistema where ncodigo = 1"), 1);
+    QCOMPARE(conta("select count(*) from periodos where ncodigo in (5,6,7)"), 3);
+    // a broken query is reported with its statement and the program goes on
+    DialogosTeste d;
+    QVERIFY(!registros.abre("select * from tabela_que_nao_existe"));
+    QVERIFY(d.ultima().contains("tabela_que_nao_existe"));
+}
+
+void TesteNucleo::recusas_do_banco_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("codigo");
+    QTest::newRow("aluno matriculado") << "delete from alunos" << "-530";
+    QTest::newRow("tipo de classe usado") << "delete from classes" << "-530";
+    QTest::newRow("ano com cursos") << "delete from ano_letivo" << "-530";
+    QTest::newRow("ano repetido") << "insert into ano_letivo (nano) values (2013)" << "-803";
+}
+
+void TesteNucleo::recusas_do_banco()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, codigo);
+    BancoTeste banco;
+    fixture::turma(1);
+    const int antes = conta("select count(*) from alunos") + conta("select count(*) from classes") +
+                      conta("select count(*) from ano_letivo");
+    QVERIFY(!executa_comando(comando));
+    QCOMPARE(erro_banco().section('=', 1).section(':', 0, 0), codigo);
+    QCOMPARE(conta("select count(*) from alunos") + conta("select count(*) from classes") +
+                 conta("select count(*) from ano_letivo"),
+             antes);
+}
+
+void TesteNucleo::transacao_tudo_ou_nada()
+{
+    BancoTeste banco;
+    const auto t = fixture::turma(2);
+    const bool ok = transacao([&] {
+        return executa_comando("update alunos_classe set nchamada = 9 where ncodigo = ?", {t.matriculas[0]}) &&
+               executa_comando("delete from alunos where ncodigo = ?", {t.alunos[1]});
+    });
+    QVERIFY(!ok);
+    QCOMPARE(erro_banco().section('=', 1).section(':', 0, 0), QString("-530"));
+    QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[0]}), 1);
+    QVERIFY(transacao([&] {
+        return executa_comando("update alunos_classe set nchamada = 9 where ncodigo = ?", {t.matriculas[0]});
+    }));
+    QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[0]}), 9);
+}
+
+void TesteNucleo::converte_data_ida_e_volta_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::newRow("fim de mês") << "31/01/2013";
+    QTest::newRow("bissexto") << "29/02/2012";
+    QTest::newRow("fim de ano") << "31/12/1999";
+    QTest::newRow("início") << "01/03/2013";
+}
+
+void TesteNucleo::converte_data_ida_e_volta()
+{
+    QFETCH(QString, data);
+    BancoTeste banco;
+    const auto t = fixture::turma(1);
+    QVERIFY(executa_comando("update alunos_classe set ddata_matricula = ? where ncodigo = ?",
+                            {conversor_data().converte_data(data), t.matriculas[0]}));
+    QCOMPARE(consulta("select ddata_matricula from alunos_classe where ncodigo = ?", {t.matriculas[0]})
+                 .toDate()
+                 .toString("dd/MM/yyyy"),
+             data);
+}
+
+QTEST_MAIN(TesteNucleo)
+#include "test_nucleo.moc"
