@@ -48,7 +48,12 @@ bool le_dados_conexao(const QByteArray& conteudo, DadosConexao& dados)
     return true;
 }
 
-QString pasta_programas() { return QCoreApplication::applicationDirPath(); }
+namespace {
+QString outra_pasta;
+}
+
+QString pasta_programas() { return outra_pasta.isEmpty() ? QCoreApplication::applicationDirPath() : outra_pasta; }
+void define_pasta_programas(const QString& pasta) { outra_pasta = pasta; }
 QString caminho_arquivo_conexao(const QString& pasta) { return QDir(pasta).filePath("path.txt"); }
 
 bool le_arquivo_conexao(const QString& pasta, DadosConexao& dados)

@@ -25,6 +25,8 @@ bool grava_arquivo_conexao(const QString& pasta, const DadosConexao& dados, QStr
 QString caminho_arquivo_conexao(const QString& pasta);
 // The folder of the programs (where path.txt, relatorio/ and firebird/ live).
 QString pasta_programas();
+// Another folder in place of the programs' own (tests).
+void define_pasta_programas(const QString& pasta);
 
 // --- the connection ------------------------------------------------------------------------------
 // Opens the process's one connection. A plain file path opens embedded: FIREBIRD and FIREBIRD_LOCK are

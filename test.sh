@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (with a Firebird server on loopback for the
+# tests that reach the database over the network).
+set -euo pipefail
+cd "$(dirname "$0")"
+raiz=$PWD
+scripts/dependencias.sh xvfb xauth
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+
+estado=$(mktemp -d /tmp/velinor-servidor.XXXXXX)
+parar() { banco/servidor_fb.sh stop "$estado" >/dev/null 2>&1 || true; rm -rf "$estado"; }
+trap parar EXIT
+if banco/servidor_fb.sh start "$estado"; then
+  senha=$(banco/servidor_fb.sh senha "$estado")
+  pasta=$(banco/servidor_fb.sh pasta "$estado")
+  export VELINOR_SERVIDOR_BANCO="localhost:$pasta/velinor.fdb"
+  ISC_PASSWORD="$senha" banco/cria_banco.sh "$VELINOR_SERVIDOR_BANCO" SYSDBA "$senha"
+  export VELINOR_SERVIDOR_SENHA="$senha"
+else
+  echo "test.sh: o servidor Firebird não iniciou; os testes pela rede vão falhar" >&2
+fi
+
+cd build
+ctest --output-on-failure -j2 "$@"
