@@ -1,0 +1,317 @@
+#!/bin/bash
+# Checks the database script: builds a fresh database with cria_banco.sh in
+# a temporary folder and runs the rules the programs rely on through isql-fb.
+# Prints PASS or FAIL per check; exits non-zero when any check fails.
+
+set -u
+
+pasta=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+ISQL=${ISQL:-isql-fb}
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/velinor-testa-banco.XXXXXX") || exit 1
+trap 'rm -rf "$tmp"' EXIT
+
+# Lock files beside the test database unless the caller chose a folder.
+if [ -z "${FIREBIRD_LOCK-}" ]; then
+    mkdir "$tmp/lock"
+    export FIREBIRD_LOCK=$tmp/lock
+fi
+
+falhas=0
+resultado() { # resultado <nome> <0 = passed>
+    if [ "$2" -eq 0 ]; then
+        echo "PASS $1"
+    else
+        echo "FAIL $1"
+        falhas=$((falhas + 1))
+    fi
+}
+
+banco=$tmp/teste.fdb
+
+# --- the creation tool ------------------------------------------------
+
+saida=$("$pasta/cria_banco.sh" "$banco" 2>&1)
+rc=$?
+[ $rc -eq 0 ] && [ -z "$saida" ] && [ -s "$banco" ]
+resultado cria_banco_em_silencio $?
+if [ $rc -ne 0 ]; then
+    printf '%s\n' "$saida" >&2
+    echo "FAIL: sem banco, nada mais a verificar" >&2
+    exit 1
+fi
+
+antes=$(cksum < "$banco")
+saida=$("$pasta/cria_banco.sh" "$banco" 2>&1)
+rc=$?
+[ $rc -ne 0 ] && [[ $saida == *"já existe"* ]] && [ "$(cksum < "$banco")" = "$antes" ]
+resultado cria_banco_recusa_arquivo_existente $?
+
+# A script error leaves no half-built file behind.
+mkdir "$tmp/ruim"
+cp "$pasta/cria_banco.sh" "$tmp/ruim/"
+printf 'create table t (n integer);\ncreate tabel u (n integer);\n' > "$tmp/ruim/velinor.sql"
+saida=$("$tmp/ruim/cria_banco.sh" "$tmp/ruim.fdb" 2>&1)
+rc=$?
+[ $rc -ne 0 ] && [[ $saida == *"não foi criado"* ]] && [ ! -e "$tmp/ruim.fdb" ]
+resultado cria_banco_erro_nao_deixa_arquivo $?
+
+# --- rules of the schema ------------------------------------------------
+
+verificacoes=(
+    linhas_fixas
+    chaves_pelos_geradores
+    classe_nova_em_andamento
+    gerador_codigo_alunos
+    nome_com_aspas_por_parametro
+    matricula_sem_chamada
+    exclusao_aluno_matriculado_recusada_530
+    exclusao_tipo_de_turma_em_uso_recusada_530
+    exclusao_ano_com_cursos_recusada_530
+    exclusao_professor_em_uso_recusada_530
+    exclusao_matricula_transferida_recusada_530
+    ano_repetido_recusado_803
+    faltas_repetidas_recusadas_803
+    notas_repetidas_recusadas_803
+    dispensa_repetida_recusada_803
+    linhas_fixas_nao_excluidas_836
+    transferencia_por_posicao
+    notas_e_faltas_vao_com_a_matricula
+    visao_cabecalho_notas_frequencia
+    visao_lista_piloto_etr
+    ordem_alfabetica_com_acentos
+    csenha_comporta_hash
+)
+
+saida=$("$ISQL" -q -bail -ch UTF8 -user SYSDBA "$banco" 2>&1 <<'SQL'
+set heading off;
+
+select iif(
+  (select count(*) from escolas where ncodigo = 1 and coalesce(ntipo, 0) <> 1) = 1
+  and (select count(*) from professores where ncodigo = 0) = 1
+  and (select nmedia from sistema where ncodigo = 1) = 5
+  and (select count(*) from sistema) = 1
+  and (select count(*) from periodos where ncodigo in (5, 6, 7)
+         and char_length(cdescricao) > 0) = 3,
+  'PASS', 'FAIL') || ' linhas_fixas' from rdb$database;
+
+/* Fixture: a year, a course offered in it, a class with no class
+   teacher, a lesson, two students, another school. */
+insert into ano_letivo values (2024,
+  '2024-02-05', '2024-04-19', '2024-04-22', '2024-07-05',
+  '2024-07-22', '2024-09-27', '2024-09-30', '2024-12-13', 400, 800);
+insert into cursos (cnome, cgrau, cserie) values ('1ª Série', 'Fund.', '1');
+insert into classes (cnome) values ('Regular');
+insert into classes (cnome) values ('Sem Uso');
+insert into professores (cnome) values ('Maria Lima');
+insert into disciplinas (cnome) values ('Português');
+insert into escolas (cnome, ntipo) values ('Outra Escola', 1);
+insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo)
+  values (7, 1, 2024, 2);
+insert into periodo_cursos_classes (nperiodo_curso, nclasse, cturno, cnumero, ntitular)
+  values (1, 1, 'Manhã', 'A', 0);
+insert into disciplinas_professores_classes
+  (ndisciplina, nprofessor, nperiodo_curso_classe, nnumeroaulas)
+  values (1, 1, 1, 40);
+insert into alunos (cnome, cdata_nasc, csexo, ntipo)
+  values ('Bruno Souza', '03/04/2016', 'Masculino', 2);
+insert into alunos (cnome, cdata_nasc, csexo, ntipo)
+  values ('Ângela Reis', '10/10/2016', 'Feminino', 2);
+insert into alunos_classe
+  (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, cobs, nchamada, cponto_de_onibus)
+  values (1, 1, '2024-02-01', 'Cursando', '', 1, 'Praça');
+insert into alunos_classe
+  (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, cobs, nchamada, cponto_de_onibus)
+  values (2, 1, '2024-02-02', 'Cursando', '', 2, 'Escola');
+
+/* Fixed rows come first: the first teacher is 1, the first other school 2. */
+select iif(
+  (select ncodigo from professores where cnome = 'Maria Lima') = 1
+  and (select ncodigo from escolas where cnome = 'Outra Escola') = 2
+  and (select ncodigo from cursos) = 1
+  and (select ncodigo from periodo_cursos) = 1
+  and (select ncodigo from disciplinas_professores_classes) = 1
+  and (select max(ncodigo) from alunos_classe) = 2
+  and gen_id(codigo_alunos_classe, 0) = 2,
+  'PASS', 'FAIL') || ' chaves_pelos_geradores' from rdb$database;
+
+select iif(csituacao = 'Em andamento', 'PASS', 'FAIL') || ' classe_nova_em_andamento'
+  from periodo_cursos_classes where ncodigo = 1;
+
+select iif(gen_id(codigo_alunos, 0) = 2, 'PASS', 'FAIL') || ' gerador_codigo_alunos'
+  from rdb$database;
+
+set term ^ ;
+
+/* A typed name goes in as a bound value, quotes and all. */
+execute block returns (r varchar(120)) as
+  declare nome varchar(60) = 'D''Ávila''); delete from alunos; --';
+  declare n integer;
+  declare lido varchar(60);
+begin
+  execute statement ('insert into alunos (cnome, ntipo) values (?, 2) returning ncodigo')
+    (nome) into :n;
+  execute statement ('select cnome from alunos where cnome = ?') (nome) into :lido;
+  r = iif(lido = nome and n = 3 and (select count(*) from alunos) = 3,
+          'PASS', 'FAIL') || ' nome_com_aspas_por_parametro';
+  suspend;
+end^
+
+execute block returns (r varchar(120)) as
+  declare n integer;
+begin
+  insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao)
+    values (3, 1, '2024-03-01', 'Cursando') returning ncodigo into :n;
+  r = iif(n = 3 and (select nchamada from alunos_classe where ncodigo = :n) is null,
+          'PASS', 'FAIL') || ' matricula_sem_chamada';
+  suspend;
+end^
+
+/* Runs one statement and gives the SQL code it failed with (0 when it
+   ran); a failed statement leaves nothing behind. */
+create procedure codigo_sql (comando varchar(500)) returns (c integer) as
+begin
+  c = 0;
+  begin
+    execute statement comando;
+    when any do c = sqlcode;
+  end
+  suspend;
+end^
+
+set term ; ^
+
+select iif((select c from codigo_sql('delete from alunos where ncodigo = 1')) = -530
+           and exists(select 1 from alunos where ncodigo = 1),
+           'PASS', 'FAIL') || ' exclusao_aluno_matriculado_recusada_530' from rdb$database;
+
+/* The class type in use stays, the unused one goes. */
+delete from classes where ncodigo = 2;
+select iif((select c from codigo_sql('delete from classes where ncodigo = 1')) = -530
+           and (select list(ncodigo) from classes) = '1',
+           'PASS', 'FAIL') || ' exclusao_tipo_de_turma_em_uso_recusada_530' from rdb$database;
+
+select iif((select c from codigo_sql('delete from ano_letivo where nano = 2024')) = -530
+           and exists(select 1 from ano_letivo where nano = 2024),
+           'PASS', 'FAIL') || ' exclusao_ano_com_cursos_recusada_530' from rdb$database;
+
+/* Teacher 1 gives a lesson of the class, teacher 2 is only its class teacher. */
+insert into professores (cnome) values ('Paulo Dias');
+update periodo_cursos_classes set ntitular = 2 where ncodigo = 1;
+select iif((select c from codigo_sql('delete from professores where ncodigo = 1')) = -530
+           and (select c from codigo_sql('delete from professores where ncodigo = 2')) = -530
+           and (select count(*) from professores) = 3,
+           'PASS', 'FAIL') || ' exclusao_professor_em_uso_recusada_530' from rdb$database;
+update periodo_cursos_classes set ntitular = 0 where ncodigo = 1;
+
+/* Given by position, with the key as null. */
+insert into transferencias values (null, 2, 3, '2024-05-02');
+select iif((select c from codigo_sql('delete from alunos_classe where ncodigo = 3')) = -530
+           and exists(select 1 from alunos_classe where ncodigo = 3),
+           'PASS', 'FAIL') || ' exclusao_matricula_transferida_recusada_530' from rdb$database;
+
+select iif((select c from codigo_sql('insert into ano_letivo (nano) values (2024)')) = -803
+           and (select count(*) from ano_letivo) = 1,
+           'PASS', 'FAIL') || ' ano_repetido_recusado_803' from rdb$database;
+
+insert into faltas_bimestrais (naluno_classe, nfalta_pb, nfalta_sb, nfalta_tb, nfalta_qb, ntotal_faltas)
+  values (1, 1, 2, 0, 0, 3);
+select iif((select c from codigo_sql('insert into faltas_bimestrais (naluno_classe, nfalta_pb) values (1, 5)')) = -803
+           and (select count(*) from faltas_bimestrais where naluno_classe = 1) = 1,
+           'PASS', 'FAIL') || ' faltas_repetidas_recusadas_803' from rdb$database;
+
+insert into notas_bimestrais (naluno_classe, ndisciplina_professor_classe,
+    cmedia_pb, cmedia_sb, cmedia_tb, cmedia_qb, ctotal_de_pontos, cmedia,
+    cconceito, crecuperacao, cmedia_final)
+  values (1, 1, '7,5', '8', '6', '9', '30,5', '7,625', 'Aprovado', '---', '7,625');
+select iif((select c from codigo_sql('insert into notas_bimestrais (naluno_classe, ndisciplina_professor_classe, cmedia_pb) values (1, 1, ''1'')')) = -803
+           and (select cmedia_pb from notas_bimestrais
+                 where naluno_classe = 1 and ndisciplina_professor_classe = 1) = '7,5',
+           'PASS', 'FAIL') || ' notas_repetidas_recusadas_803' from rdb$database;
+
+insert into dispensas (naluno_classe, ndisciplina_professor_classe, cmotivo)
+  values (2, 1, 'Atestado');
+select iif((select c from codigo_sql('insert into dispensas (naluno_classe, ndisciplina_professor_classe, cmotivo) values (2, 1, ''De novo'')')) = -803
+           and (select count(*) from dispensas) = 1,
+           'PASS', 'FAIL') || ' dispensa_repetida_recusada_803' from rdb$database;
+
+select iif((select c from codigo_sql('delete from professores where ncodigo = 0')) = -836
+           and (select c from codigo_sql('delete from escolas where ncodigo = 1')) = -836
+           and (select c from codigo_sql('delete from periodos where ncodigo = 7')) = -836
+           and (select c from codigo_sql('delete from sistema')) = -836
+           and exists(select 1 from professores where ncodigo = 0)
+           and exists(select 1 from escolas where ncodigo = 1)
+           and (select count(*) from periodos) = 3
+           and exists(select 1 from sistema where ncodigo = 1),
+           'PASS', 'FAIL') || ' linhas_fixas_nao_excluidas_836' from rdb$database;
+
+select iif(ncodigo = 1 and nescola = 2 and naluno_classe = 3 and ddata = '2024-05-02',
+           'PASS', 'FAIL') || ' transferencia_por_posicao'
+  from transferencias;
+
+/* Grades and absences leave with their enrollment. */
+delete from alunos_classe where ncodigo = 1;
+select iif(
+  (select count(*) from notas_bimestrais where naluno_classe = 1) = 0
+  and (select count(*) from faltas_bimestrais where naluno_classe = 1) = 0
+  and not exists(select 1 from alunos_classe where ncodigo = 1),
+  'PASS', 'FAIL') || ' notas_e_faltas_vao_com_a_matricula' from rdb$database;
+
+/* Class teacher 0 still joins to the no-teacher row. */
+select iif(count(*) = 1 and max(nome_aluno) = 'Ângela Reis'
+           and max(nome_escola) = 'Escola' and max(professor) = 'Nenhum'
+           and max(ano) = 2024 and max(curso) = '1ª Série' and max(classe) = 'Regular'
+           and max(periodo) = 'Anual' and max(turno) = 'Manhã' and max(numero) = 'A'
+           and max(nchamada) = 2 and max(data_matricula) = '2024-02-02'
+           and max(ponto_de_onibus) = 'Escola' and max(data_nascimento) = '10/10/2016',
+           'PASS', 'FAIL') || ' visao_cabecalho_notas_frequencia'
+  from cabecalho_notas_frequencia where codigo_aluno_classe = 2;
+
+select iif(count(*) = 2 and count(distinct codigo_aluno_classe) = 2
+           and min(professor) = 'Nenhum' and max(professor) = 'Nenhum'
+           and min(nome_escola) = 'Escola' and max(curso) = '1ª Série'
+           and sum(iif(nchamada is null, 1, 0)) = 1,
+           'PASS', 'FAIL') || ' visao_lista_piloto_etr'
+  from lista_piloto_etr where codigo = 1;
+
+select iif(list(cnome, '|') = 'Ângela Reis|Bruno Souza|D''Ávila''); delete from alunos; --',
+           'PASS', 'FAIL') || ' ordem_alfabetica_com_acentos'
+  from (select cnome from alunos order by cnome);
+
+/* The longest text the password hash routine writes: 127 characters. */
+insert into usuarios (cnome, csenha)
+  values ('Admin', rpad('$argon2id$v=19$m=262144,t=3,p=1$', 127, 'A'));
+select iif(ncodigo = 1 and char_length(csenha) = 127, 'PASS', 'FAIL') || ' csenha_comporta_hash'
+  from usuarios;
+
+commit;
+SQL
+)
+rc=$?
+
+for v in "${verificacoes[@]}"; do
+    if grep -qx "PASS $v" <<< "$(sed 's/[[:space:]]*$//' <<< "$saida")"; then
+        resultado "$v" 0
+    else
+        resultado "$v" 1
+    fi
+done
+if [ $rc -ne 0 ]; then
+    echo "isql-fb terminou com código $rc:" >&2
+    printf '%s\n' "$saida" >&2
+    falhas=$((falhas + 1))
+fi
+
+# The refusal of a fixed row reaches the program with its text between the
+# markers that the error reporter looks for.
+saida=$("$ISQL" -q -ch UTF8 -user SYSDBA "$banco" 2>&1 <<'SQL'
+delete from professores where ncodigo = 0;
+SQL
+)
+[[ $saida == *"{ini}Este registro é usado pelo próprio sistema e não pode ser excluído!{ini}"* ]]
+resultado excecao_com_marcadores $?
+
+if [ $falhas -ne 0 ]; then
+    echo "$falhas verificação(ões) falharam"
+    exit 1
+fi
+exit 0
