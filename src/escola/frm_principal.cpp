@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -46,6 +47,9 @@ FrmPrincipal::FrmPrincipal(QWidget* pai) : QMainWindow(pai)
     barra->addWidget(painel2_, 1);
     setStatusBar(barra);
 
+    // Without a window manager the maximized state alone does not fill the screen.
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        setGeometry(tela->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     verifica_ano();
 }
