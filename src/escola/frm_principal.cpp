@@ -3,6 +3,7 @@
 #include "nucleo/dialogos.h"
 #include "nucleo/globais.h"
 #include "nucleo/perfil.h"
+#include "nucleo/relatorio.h"
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -31,6 +32,8 @@ FrmPrincipal::FrmPrincipal(QWidget* pai) : QMainWindow(pai)
 {
     principal_atual = this;
     setObjectName("FrmPrincipal");
+    cr = new ControleRelatorio(this);
+    define_controle_relatorio(cr);
     setWindowTitle("Velinor - Módulo " + perfil().nome_modulo);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMap>
 
+class ControleRelatorio;
 class QAction;
 class QLabel;
 class QStatusBar;
@@ -23,6 +24,9 @@ public:
 
     // The main window of the running program (the report control lives on it).
     static FrmPrincipal* atual();
+
+    // The report control the printing windows set up and run.
+    ControleRelatorio* cr = nullptr;
 
 protected:
     void changeEvent(QEvent* e) override;

@@ -14,7 +14,7 @@ PerfilModulo perfil_regular()
     p.nome_modulo = "Regular";
     p.relatorio_lista = "listapiloto_reg.rpt";
     p.relatorio_matricula = "matricula_reg.rpt";
-    p.relatorio_boletim = "boletim_reg.rpt";
+    p.relatorio_boletim = "ficha_anual_Reg.rpt";
     return p;
 }
 
@@ -23,9 +23,9 @@ PerfilModulo perfil_etr()
     PerfilModulo p;
     p.tipo_modulo = 1;
     p.nome_modulo = "ETR";
-    p.relatorio_lista = "listapiloto_etr.rpt";
-    p.relatorio_matricula = "matricula_etr.rpt";
-    p.relatorio_boletim = "boletim_etr.rpt";
+    p.relatorio_lista = "listapiloto.rpt";
+    p.relatorio_matricula = "matricula.rpt";
+    p.relatorio_boletim = "ficha_anual.rpt";  // semester classes: ficha_semestral.rpt
     p.periodo_por_curso = true;
     p.tem_titular = false;
     p.tem_ponto_onibus = false;
@@ -37,7 +37,7 @@ PerfilModulo perfil_infantil()
     PerfilModulo p;
     p.tipo_modulo = 3;
     p.nome_modulo = "Infantil";
-    p.relatorio_lista = "listapiloto_inf.rpt";
+    p.relatorio_lista = "ListaPiloto_inf.rpt";
     p.relatorio_matricula = "matricula_inf.rpt";
     p.tem_ficha = false;
     return p;
