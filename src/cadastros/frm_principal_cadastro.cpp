@@ -1,4 +1,7 @@
 #include "cadastros/frm_principal_cadastro.h"
+#include "cadastros/frm_cad_ano.h"
+#include "cadastros/frm_cad_escola_local.h"
+#include "cadastros/frm_cad_usuario.h"
 #include "cadastros/frm_configuracao.h"
 #include "nucleo/dialogos.h"
 #include "nucleo/inicio.h"
@@ -20,6 +23,9 @@ namespace {
 const QMap<QString, std::function<void(QWidget*)>>& janelas()
 {
     static const QMap<QString, std::function<void(QWidget*)>> mapa = {
+        {"Cadescola", [](QWidget* p) { abre_janela<FrmCadEscolaLocal>(p); }},
+        {"IniciaAnoLetivo", [](QWidget* p) { abre_janela<FrmCadAno>(p); }},
+        {"Cadusuario", [](QWidget* p) { abre_janela<FrmCadusuario>(p); }},
         {"ConfiguraBanco", [](QWidget* p) { abre_janela<FrmConfiguracao>(p); }},
     };
     return mapa;

@@ -1,0 +1,412 @@
+// modcad's own windows on a real database: the school-year register, the users register and the
+// school's own record, and the main window opening each of them.
+#include "apoio/apoio.h"
+#include "cadastros/frm_cad_ano.h"
+#include "cadastros/frm_cad_escola_local.h"
+#include "cadastros/frm_cad_usuario.h"
+#include "cadastros/frm_principal_cadastro.h"
+#include "nucleo/banco.h"
+#include "nucleo/funcoes.h"
+#include "nucleo/interface.h"
+#include "nucleo/senha.h"
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+const QString TODOS = "Todos os campos devem ser preenchidos!";
+const QString EXISTE = "Este registro já existe. Por favor verifique!";
+const QString USADO = "Este registro já está sendo usado por outros registros e portanto não pode ser excluído!";
+
+// The eleven boxes of a school year in typing order: year, two counts, eight dates.
+QStringList ano_completo(const QString& ano)
+{
+    return {ano, "100", "200", "01/02/" + ano, "15/04/" + ano, "16/04/" + ano, "30/06/" + ano,
+            "01/08/" + ano, "30/09/" + ano, "01/10/" + ano, "15/12/" + ano};
+}
+
+// Types the values into the year window as a user does: focus on each box, keys, then the next box.
+void digita_ano(FrmCadAno& j, const QStringList& v)
+{
+    const int caixas[] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (int i = 0; i < 11; ++i) {
+        QLineEdit* c = j.Text[caixas[i]];
+        c->setFocus();
+        c->selectAll();
+        QTest::keyClick(c, Qt::Key_Delete);
+        QString digitos = v[i];
+        if (i >= 3)
+            digitos.remove('/');   // the date mask puts the slashes back
+        QTest::keyClicks(c, digitos);
+    }
+    j.Text[1]->setFocus();   // leaves the last date box
+}
+
+QStringList textos_das_caixas(QWidget* j)
+{
+    QStringList t;
+    for (auto* c : j->findChildren<QLineEdit*>())
+        t << c->text();
+    return t;
+}
+
+QStringList linhas_da_grade(const QTableWidget* g, int coluna)
+{
+    QStringList r;
+    for (int i = 0; i < g->rowCount(); ++i)
+        r << texto_da_celula(g, i, coluna);
+    return r;
+}
+
+template <class J> void mostra(J& j)
+{
+    j.show();
+    QApplication::setActiveWindow(&j);
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+}
+
+}  // namespace
+
+class TesteModcad : public QObject {
+    Q_OBJECT
+private slots:
+    void ano_inclui_com_semestres();
+    void ano_recusas_data();
+    void ano_recusas();
+    void ano_altera_e_exclui();
+    void ano_tabela_vazia();
+    void usuario_nome_proprio_data();
+    void usuario_nome_proprio();
+    void usuario_senha_com_sal();
+    void usuario_recusas();
+    void escola_local_data();
+    void escola_local();
+    void principal_abre_cada_janela_data();
+    void principal_abre_cada_janela();
+};
+
+void TesteModcad::ano_inclui_com_semestres()
+{
+    BancoTeste banco;
+    DialogosTeste d;
+    FrmCadAno j;
+    mostra(j);
+    QVERIFY(!j.CmdOk->isEnabled());
+    j.CmdNovo->click();
+    QCOMPARE(j.CmdNovo->text(), QString("&Cancelar"));
+    QVERIFY(!j.Cmdsair->isEnabled() && j.CmdOk->isEnabled());
+    digita_ano(j, ano_completo("2014"));
+    // the semester boxes followed the bimester boxes as they were left
+    QCOMPARE(j.Text[13]->text(), QString("01/02/2014"));
+    QCOMPARE(j.Text[14]->text(), QString("30/06/2014"));
+    QCOMPARE(j.Text[15]->text(), QString("01/08/2014"));
+    QCOMPARE(j.Text[16]->text(), QString("15/12/2014"));
+    j.CmdOk->click();
+    QVERIFY2(d.mensagens().isEmpty(), qPrintable(d.ultima()));
+    QCOMPARE(linhas_da_grade(j.grid1, 0), QStringList{"2014"});
+    QVERIFY(j.Cmdsair->isEnabled());
+    QCOMPARE(j.CmdNovo->text(), QString("&Novo"));
+    Registros r;
+    QVERIFY(r.abre("select * from ano_letivo where nano=2014"));
+    QCOMPARE(r.campo(0, "ddata_inicial_primeiro_bimestre").toDate(), QDate(2014, 2, 1));
+    QCOMPARE(r.campo(0, "ddata_final_segundo_bimestre").toDate(), QDate(2014, 6, 30));
+    QCOMPARE(r.campo(0, "ddata_inicial_quarto_bimestre").toDate(), QDate(2014, 10, 1));
+    QCOMPARE(r.campo(0, "ddata_final_quarto_bimestre").toDate(), QDate(2014, 12, 15));
+    QCOMPARE(r.campo(0, "nqtde_aulas_semestrais").toInt(), 100);
+    QCOMPARE(r.campo(0, "nqtde_aulas_anuais").toInt(), 200);
+    // the shown year after the reload reads back the same
+    QCOMPARE(j.Text[6]->text(), QString("15/04/2014"));
+    QCOMPARE(j.Text[16]->text(), QString("15/12/2014"));
+}
+
+void TesteModcad::ano_recusas_data()
+{
+    QTest::addColumn<int>("campo");      // index into the typed values
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("ano vazio") << 0 << "" << TODOS;
+    QTest::newRow("aulas vazias") << 2 << "" << TODOS;
+    QTest::newRow("data vazia") << 7 << "" << TODOS;
+    QTest::newRow("data invalida") << 4 << "31/02/2014" << TODOS;
+    QTest::newRow("mes 13") << 10 << "01/13/2014" << TODOS;
+    QTest::newRow("ano repetido") << 0 << "2013" << EXISTE;
+}
+
+void TesteModcad::ano_recusas()
+{
+    QFETCH(int, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, mensagem);
+    BancoTeste banco;
+    fixture::ano(2013);
+    DialogosTeste d;
+    FrmCadAno j;
+    mostra(j);
+    j.CmdNovo->click();
+    QStringList v = ano_completo("2014");
+    v[campo] = valor;
+    digita_ano(j, v);
+    const QStringList antes = textos_das_caixas(&j);
+    j.CmdOk->click();
+    QCOMPARE(d.mensagens(), QStringList{mensagem});
+    QCOMPARE(d.registros.first().titulo, QString("Velinor"));
+    QCOMPARE(conta("select count(*) from ano_letivo"), 1);
+    QVERIFY(!j.Cmdsair->isEnabled());                 // still in new-record mode
+    QCOMPARE(textos_das_caixas(&j), antes);           // with what was typed
+}
+
+void TesteModcad::ano_altera_e_exclui()
+{
+    BancoTeste banco;
+    fixture::ano(2013);
+    fixture::ano(2015);
+    fixture::curso_do_ano(fixture::curso(), 2015);   // 2015 is in use
+    DialogosTeste d;
+    FrmCadAno j;
+    mostra(j);
+    const QStringList anos = linhas_da_grade(j.grid1, 0);
+    QCOMPARE(anos.size(), 2);
+    // show 2013, then change it to a year that exists: duplicate, nothing changes
+    j.grid1->setCurrentCell(anos.indexOf("2013"), 0);
+    QCOMPARE(j.Text[1]->text(), QString("2013"));
+    j.Text[1]->setText("2015");
+    j.CmdOk->click();
+    QCOMPARE(d.mensagens(), QStringList{EXISTE});
+    QCOMPARE(conta("select count(*) from ano_letivo where nano in (2013, 2015)"), 2);
+    // to a year that does not exist: the row moves, with its dates and a changed count
+    d.limpa();
+    j.Text[1]->setText("2016");
+    j.Text[3]->setText("180");
+    j.CmdOk->click();
+    QVERIFY(d.mensagens().isEmpty());
+    QCOMPARE(conta("select count(*) from ano_letivo where nano=2013"), 0);
+    QCOMPARE(consulta("select ddata_final_quarto_bimestre from ano_letivo where nano=2016").toDate(),
+             QDate(2013, 12, 15));
+    QCOMPARE(conta("select nqtde_aulas_anuais from ano_letivo where nano=2016"), 180);
+    // a loaded year's first-bimester start edited in browse mode leaves the semester box alone
+    j.grid1->setCurrentCell(linhas_da_grade(j.grid1, 0).indexOf("2016"), 0);
+    j.Text[5]->setFocus();
+    j.Text[5]->setText("03/02/2016");
+    j.Text[6]->setFocus();
+    QCOMPARE(j.Text[13]->text(), QString("01/02/2013"));
+    // delete the year in use: refused; the free one: gone
+    d.limpa();
+    j.grid1->setCurrentCell(linhas_da_grade(j.grid1, 0).indexOf("2015"), 0);
+    j.Command1->click();
+    QCOMPARE(d.mensagens(), QStringList{USADO});
+    QCOMPARE(conta("select count(*) from ano_letivo where nano=2015"), 1);
+    d.limpa();
+    d.respostas.enqueue(false);                       // answered No: nothing
+    j.grid1->setCurrentCell(linhas_da_grade(j.grid1, 0).indexOf("2016"), 0);
+    j.Command1->click();
+    QCOMPARE(conta("select count(*) from ano_letivo where nano=2016"), 1);
+    j.Command1->click();
+    QCOMPARE(conta("select count(*) from ano_letivo where nano=2016"), 0);
+    QCOMPARE(linhas_da_grade(j.grid1, 0), QStringList{"2015"});
+    QVERIFY(d.mensagens().isEmpty());
+}
+
+void TesteModcad::ano_tabela_vazia()
+{
+    BancoTeste banco;
+    DialogosTeste d;
+    FrmCadAno j;
+    mostra(j);
+    QCOMPARE(j.grid1->rowCount(), 0);
+    QVERIFY(!j.CmdOk->isEnabled());
+    j.Command1->click();                              // nothing to delete, nothing asked
+    QVERIFY(d.registros.isEmpty());
+    // Esc closes in browse mode only
+    j.CmdNovo->click();
+    QTest::keyClick(j.Text[1], Qt::Key_Escape);
+    QVERIFY(j.isVisible());
+    j.CmdNovo->click();
+    QVERIFY(j.Cmdsair->isEnabled());
+    QTest::keyClick(j.Text[1], Qt::Key_Escape);
+    QVERIFY(!j.isVisible());
+}
+
+void TesteModcad::usuario_nome_proprio_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("gravado");
+    QTest::newRow("minusculas") << "ana maria" << "Ana Maria";
+    QTest::newRow("maiusculas") << "JOSÉ DA SILVA" << "José Da Silva";
+    QTest::newRow("apostrofo") << "joana d'arc" << "Joana D'arc";
+}
+
+void TesteModcad::usuario_nome_proprio()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, gravado);
+    BancoTeste banco;
+    DialogosTeste d;
+    FrmCadusuario j;
+    mostra(j);
+    QVERIFY(!j.CmdOk->isEnabled() && !j.CmdExcluir->isEnabled());
+    j.CmdNovo->click();
+    QTest::keyClicks(j.Text1, digitado);
+    QTest::keyClicks(j.Text2, "x");
+    j.CmdOk->click();
+    QVERIFY(d.mensagens().isEmpty());
+    QCOMPARE(consulta("select cnome from usuarios").toString(), gravado);
+    QCOMPARE(j.Text1->text(), gravado);
+    QCOMPARE(linhas_da_grade(j.grid1, 1), QStringList{gravado});
+    QVERIFY(j.grid1->isColumnHidden(0));
+}
+
+void TesteModcad::usuario_senha_com_sal()
+{
+    BancoTeste banco;
+    // a user written before hashing: the password in clear
+    QVERIFY(executa_comando("insert into usuarios (cnome,csenha) values ('Antiga','Clara Velha')"));
+    DialogosTeste d;
+    FrmCadusuario j;
+    mostra(j);
+    auto senha_de = [](const QString& nome) {
+        return consulta("select csenha from usuarios where cnome=?", {nome}).toString();
+    };
+    // a new user: the proper-cased password, hashed
+    j.CmdNovo->click();
+    QTest::keyClicks(j.Text1, "beto");
+    QTest::keyClicks(j.Text2, "SEGREDO forte");
+    j.CmdOk->click();
+    const QString h1 = senha_de("Beto");
+    QVERIFY(h1.startsWith("$argon2id$"));
+    QVERIFY(confere_senha("Segredo Forte", h1));
+    QVERIFY(!confere_senha("SEGREDO forte", h1));
+    // shown again: the name, never the password
+    j.grid1->setCurrentCell(linhas_da_grade(j.grid1, 1).indexOf("Beto"), 1);
+    QCOMPARE(j.Text1->text(), QString("Beto"));
+    QVERIFY(j.Text2->text().isEmpty());
+    // the same password saved again: a new salted hash, both verify
+    QTest::keyClicks(j.Text2, "segredo forte");
+    j.CmdOk->click();
+    const QString h2 = senha_de("Beto");
+    QVERIFY(h2 != h1);
+    QVERIFY(confere_senha("Segredo Forte", h1) && confere_senha("Segredo Forte", h2));
+    QVERIFY(j.Text2->text().isEmpty());
+    // renamed with the password box empty: the hash stays as it was
+    j.grid1->setCurrentCell(linhas_da_grade(j.grid1, 1).indexOf("Beto"), 1);
+    j.Text1->setText("roberto");
+    j.CmdOk->click();
+    QCOMPARE(senha_de("Roberto"), h2);
+    // the plain-text row becomes a hash once a password is saved for it
+    j.grid1->setCurrentCell(linhas_da_grade(j.grid1, 1).indexOf("Antiga"), 1);
+    QVERIFY(j.Text2->text().isEmpty());
+    QTest::keyClicks(j.Text2, "nova");
+    j.CmdOk->click();
+    QVERIFY(confere_senha("Nova", senha_de("Antiga")));
+    // a new user with an empty password: the hash of the empty text
+    j.CmdNovo->click();
+    QTest::keyClicks(j.Text1, "carla");
+    j.CmdOk->click();
+    QVERIFY(confere_senha("", senha_de("Carla")));
+    QVERIFY(d.mensagens().isEmpty());
+    // nothing stored or typed ever stands in a box or in the list
+    for (const QString& t : textos_das_caixas(&j) + linhas_da_grade(j.grid1, 0) + linhas_da_grade(j.grid1, 1))
+        QVERIFY(!t.contains("$argon2") && !t.contains("Clara") && !t.contains("egredo") && !t.contains("Nova"));
+    // delete
+    j.grid1->setCurrentCell(linhas_da_grade(j.grid1, 1).indexOf("Carla"), 1);
+    j.CmdExcluir->click();
+    QCOMPARE(conta("select count(*) from usuarios"), 2);
+}
+
+void TesteModcad::usuario_recusas()
+{
+    BancoTeste banco;
+    DialogosTeste d;
+    FrmCadusuario j;
+    mostra(j);
+    j.CmdNovo->click();
+    QTest::keyClicks(j.Text2, "sem nome");
+    j.CmdOk->click();
+    QCOMPARE(d.mensagens(), QStringList{"O nome do usuário é obrigatório!"});
+    QCOMPARE(conta("select count(*) from usuarios"), 0);
+    QVERIFY(!j.Cmdsair->isEnabled());
+    QCOMPARE(j.Text2->text(), QString("sem nome"));
+    // cancel: back to browse on the empty list
+    j.CmdNovo->click();
+    QVERIFY(j.Cmdsair->isEnabled() && !j.CmdOk->isEnabled() && !j.CmdExcluir->isEnabled());
+    QVERIFY(j.Text2->text().isEmpty());
+}
+
+void TesteModcad::escola_local_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("grava");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("minusculas e apostrofo") << "escola d'oeste" << true << "";
+    QTest::newRow("so brancos contam") << "   " << true << "";
+    QTest::newRow("vazio recusado") << "" << false << "O nome é obrigatório!";
+    QTest::newRow("Sair descarta") << "descartado" << false << "";
+}
+
+void TesteModcad::escola_local()
+{
+    QFETCH(QString, nome);
+    QFETCH(bool, grava);
+    QFETCH(QString, mensagem);
+    BancoTeste banco;
+    DialogosTeste d;
+    FrmCadEscolaLocal j;
+    mostra(j);
+    QCOMPARE(j.Text[1]->text(), QString("Escola"));
+    QVERIFY(j.Text[2]->text().isEmpty());             // a column without value: an empty box
+    QCOMPARE(j.Text[5]->maxLength(), 2);
+    j.Text[1]->setText(nome);
+    j.Text[2]->setText("Rua d'Água, 10");
+    j.Text[5]->setText("sp");
+    const bool sair = QString(QTest::currentDataTag()) == "Sair descarta";
+    (sair ? j.Cmdsair : j.CmdOk)->click();
+    QCOMPARE(d.mensagens(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    Registros r;
+    QVERIFY(r.abre("select cnome, cendereco, cuf, ntipo from escolas where ncodigo=1"));
+    QCOMPARE(r.campo(0, "cnome").toString(), grava ? nome : QString("Escola"));
+    QCOMPARE(r.campo(0, "cendereco").toString(), grava ? QString("Rua d'Água, 10") : QString());
+    QCOMPARE(r.campo(0, "cuf").toString(), grava ? QString("sp") : QString());
+    QCOMPARE(r.campo(0, "ntipo").toInt(), 0);
+    QCOMPARE(conta("select count(*) from escolas"), 1);
+    QCOMPARE(j.isVisible(), !grava && !sair);
+}
+
+void TesteModcad::principal_abre_cada_janela_data()
+{
+    QTest::addColumn<QString>("item");       // menu item, or a side icon / caption label
+    QTest::addColumn<QString>("janela");
+    const QList<QPair<QString, QString>> itens = {
+        {"Cadescola", "frmCadEscolaLocal"}, {"IniciaAnoLetivo", "frmCadAno"},
+        {"Cadusuario", "FrmCadusuario"},    {"ConfiguraBanco", "frmConfiguracao"},
+        {"Image1", "frmCadEscolaLocal"},    {"Label1", "frmCadEscolaLocal"},
+        {"Image7", "frmCadAno"},            {"Label7", "frmCadAno"},
+        {"Image8", "FrmCadusuario"},        {"Label8", "FrmCadusuario"},
+    };
+    for (const auto& [item, janela] : itens)
+        QTest::newRow(qPrintable(item)) << item << janela;
+}
+
+void TesteModcad::principal_abre_cada_janela()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, janela);
+    BancoTeste banco;
+    DialogosTeste d;
+    FrmPrincipalCadastro p;
+    mostra(p);
+    if (QAction* a = p.item(item)) {
+        a->trigger();
+    } else {
+        auto* l = p.findChild<QLabel*>(item);
+        QVERIFY(l);
+        QTest::mouseClick(l, Qt::LeftButton);
+    }
+    QCOMPARE(d.janelas_abertas, QStringList{janela});
+}
+
+QTEST_MAIN(TesteModcad)
+#include "test_modcad.moc"
