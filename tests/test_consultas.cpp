@@ -2,6 +2,7 @@
 // back through the globals, and the teacher grid's fixed rows.
 #include "apoio/apoio.h"
 #include "escola/consultas.h"
+#include "escola/guarda_ficha.h"
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
@@ -96,6 +97,8 @@ private slots:
     void reabre_com_a_lista_inteira();
     void escolas_pelo_inicio_do_nome();
     void lista_vazia_nao_escolhe();
+    void guarda_da_ficha_data();
+    void guarda_da_ficha();
     void professores_em_quinze_linhas_data();
     void professores_em_quinze_linhas();
 
@@ -135,6 +138,16 @@ void TesteConsultas::initTestCase()
     cod["Colégio Central"] = escola("Colégio Central");
     cod["Maria Souza"] = professor("Maria Souza");
     cod["João Lima"] = professor("João Lima");
+    // Classes for the grade-sheet guard: A has students and a lesson, B a lesson only, C only a
+    // student who dropped out.
+    cod["B"] = tipo_classe("B");
+    cod["C"] = tipo_classe("C");
+    cod["Matemática - B - Anual"] = classe(cda, cod["B"]);
+    cod["Matemática - C - Anual"] = classe(cda, cod["C"]);
+    const int d = disciplina("Matemática");
+    aula(cod["Matemática - A - Anual"], d, 0);
+    aula(cod["Matemática - B - Anual"], d, 0);
+    matricula(cod["Bruno Aprovado"], cod["Matemática - C - Anual"], "Desistente");
     // A period kind that is never offered.
     QVERIFY(executa_comando("insert into periodos (ncodigo, cdescricao) values (1, 'Bimestral')"));
     dialogos = std::make_unique<DialogosTeste>();
@@ -184,12 +197,13 @@ void TesteConsultas::lista_e_busca_data()
                                                << false << "" << QStringList{};
     QTest::newRow("cursos do ano e do tipo") << "FrmConsultaCursosdoAno" << QStringList{"Matemática - Anual"} << true
                                              << "" << QStringList{};
-    QTest::newRow("tipos de classe") << "FrmConsultaClasses" << QStringList{"A"} << true << "" << QStringList{};
+    QTest::newRow("tipos de classe") << "FrmConsultaClasses" << QStringList{"A", "B", "C"} << true << "" << QStringList{};
     QTest::newRow("alunos sem os que estão cursando; a busca acha") << "FrmConsultaAlunos"
         << QStringList{"Bruno Aprovado", "Carla Livre", "Eva Transferida"} << true << "cursando"
         << QStringList{"Ana Cursando"};
     QTest::newRow("classes do ano e do tipo") << "FrmConsultaCursosClassesDoAno"
-                                              << QStringList{"Matemática - A - Anual"} << false << "" << QStringList{};
+        << QStringList{"Matemática - A - Anual", "Matemática - B - Anual", "Matemática - C - Anual"} << false << ""
+        << QStringList{};
     QTest::newRow("alunos da classe em qualquer situação") << "FrmConsultaAlunosDaClasse"
         << QStringList{"Ana Cursando", "Bruno Aprovado", "Eva Transferida"} << true << "TRANSF"
         << QStringList{"Eva Transferida"};
@@ -414,6 +428,47 @@ void TesteConsultas::lista_vazia_nao_escolhe()
     }, &aberta);
     QVERIFY(aberta);
     QCOMPARE(int(codigo_curso_escolhido), 0);
+}
+
+void TesteConsultas::guarda_da_ficha_data()
+{
+    QTest::addColumn<QString>("classe");   // row chosen in the class lookup; empty: cancelled
+    QTest::addColumn<QString>("aviso");
+    QTest::addColumn<bool>("abre");
+    QTest::newRow("sem alunos, com aulas") << "Matemática - B - Anual"
+        << "Não é possivel abrir a ficha de notas e faltas desta classe pois nenhum aluno foi matriculado nela!" << false;
+    QTest::newRow("aluno desistente, sem aulas") << "Matemática - C - Anual"
+        << "Não é possivle abrir a ficha de notas e faltas desta classe pois nenhuma disciplina foi adicionada a esta classe!"
+        << false;
+    QTest::newRow("alunos e aulas") << "Matemática - A - Anual" << "" << true;
+    QTest::newRow("consulta cancelada") << "" << "" << false;
+}
+
+void TesteConsultas::guarda_da_ficha()
+{
+    QFETCH(QString, classe);
+    QFETCH(QString, aviso);
+    QFETCH(bool, abre);
+    if (!classe.isEmpty())
+        dialogos->janelas.enqueue([classe](QDialog* j) {
+            auto* g = j->findChild<QTableWidget*>("grid1");
+            g->setCurrentCell(linha_de(g, classe), 1);
+            QTest::mouseClick(j->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+        });
+    QCOMPARE(guarda_ficha_notas(), abre);
+    QCOMPARE(dialogos->janelas_abertas, QStringList{"FrmConsultaCursosClassesDoAno"});
+    if (aviso.isEmpty()) {
+        QCOMPARE(dialogos->mensagens(), QStringList{});
+    } else {
+        QCOMPARE(dialogos->mensagens(), QStringList{aviso});
+        QCOMPARE(dialogos->registros.last().titulo, QString("Velinor"));
+        QVERIFY(dialogos->registros.last().icone == Icone::Informacao);
+    }
+    if (abre) {
+        // The sheet gets the class as the lookup left it.
+        QCOMPARE(int(codigo_curso_escolhido), cod[classe]);
+        QCOMPARE(retorno, classe);
+    }
 }
 
 void TesteConsultas::professores_em_quinze_linhas_data()

@@ -1,10 +1,13 @@
 // Which window each item of the main window opens. Each task window is shown modally.
 #include "frm_principal.h"
+#include "guarda_ficha.h"
 #include "nucleo/dialogos.h"
 
 bool abre_janela_do_item(FrmPrincipal* principal, const QString& item)
 {
     Q_UNUSED(principal);
     Q_UNUSED(item);
+    if (item == "Ficha")  // the grade sheet of the chosen class opens when the guard lets it
+        return guarda_ficha_notas(principal), true;
     return false;
 }
