@@ -1,9 +1,420 @@
 #include "padrao_cadastro.h"
+#include "banco.h"
+#include "dialogos.h"
 #include "funcoes.h"
+#include "globais.h"
+#include "interface.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 QString padrao_busca(const QString& texto, bool so_inicio, bool proprio)
 {
     QString t = proprio ? nome_proprio(texto) : texto;
     t.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
     return (so_inicio ? QString() : QString("%")) + t + "%";
+}
+
+PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDialog(pai), def(d)
+{
+    setObjectName(def.nome);
+    setWindowTitle(def.titulo);
+    // No border, no title bar: the heading label is the visible title.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+
+    auto* moldura = new QFrame(this);
+    moldura->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    moldura->setLineWidth(2);
+    auto* externo = new QVBoxLayout(this);
+    externo->setContentsMargins(0, 0, 0, 0);
+    externo->addWidget(moldura);
+    auto* geral = new QVBoxLayout(moldura);
+
+    auto* titulo = new QLabel(def.cabecalho, moldura);
+    QFont f("Arial");
+    f.setPointSizeF(18);
+    titulo->setFont(f);
+    geral->addWidget(titulo);
+
+    auto* corpo = new QHBoxLayout;
+    geral->addLayout(corpo);
+
+    // Fields: the visible ones in one or two screen columns, the hidden ones inside Frame1.
+    auto* esquerda = new QVBoxLayout;
+    corpo->addLayout(esquerda);
+    auto* visiveis = new QGridLayout;
+    esquerda->addLayout(visiveis);
+    Frame1 = new QGroupBox(def.legenda_oculto, moldura);
+    Frame1->setObjectName("Frame1");
+    auto* ocultos = new QGridLayout(Frame1);
+    int linha[2] = {0, 0}, linha_oculta = 0;
+    for (const CampoCadastro& c : def.campos) {
+        QWidget* pai_campo = c.oculto ? static_cast<QWidget*>(Frame1) : moldura;
+        QWidget* caixa;
+        if (c.especie == EspecieCampo::Combo) {
+            auto* combo = new QComboBox(pai_campo);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems(c.itens);
+            combo->setCurrentIndex(-1);
+            caixa = combo;
+        } else {
+            auto* texto = new QLineEdit(pai_campo);
+            if (c.tamanho > 0)
+                texto->setMaxLength(c.tamanho);
+            if (c.especie == EspecieCampo::Data)
+                instala_mascara(texto, CampoData);
+            caixa = texto;
+        }
+        caixa->setObjectName(c.controle);
+        auto* r = rotulo(pai_campo, c.rotulo);
+        r->setBuddy(caixa);
+        if (c.oculto) {
+            ocultos->addWidget(r, linha_oculta, 0);
+            ocultos->addWidget(caixa, linha_oculta++, 1);
+        } else {
+            const int lado = c.lado == 1 ? 1 : 0;
+            visiveis->addWidget(r, linha[lado], 2 * lado);
+            visiveis->addWidget(caixa, linha[lado]++, 2 * lado + 1);
+        }
+        caixas_ << caixa;
+    }
+    visiveis->setColumnMinimumWidth(1, twips(3600));
+    esquerda->addWidget(Frame1);
+    // The hidden frame is part of the window but never shown.
+    Frame1->setVisible(false);
+    area_extra_ = new QHBoxLayout;
+    esquerda->addLayout(area_extra_);
+    esquerda->addStretch();
+
+    // The list, its caption, the search hint and the search box.
+    auto* direita = new QVBoxLayout;
+    corpo->addLayout(direita);
+    direita->addWidget(rotulo(moldura, def.legenda_lista));
+    grid1 = cria_grade(moldura, "grid1");
+    grid1->setMinimumSize(twips(def.largura_nome) + 40, 300);
+    direita->addWidget(grid1, 1);
+    auto* dica = rotulo(moldura, def.dica_busca);
+    dica->setWordWrap(true);
+    CaixaDeBusca = new QLineEdit(moldura);
+    CaixaDeBusca->setObjectName("CaixaDeBusca");
+    direita->addWidget(dica);
+    direita->addWidget(CaixaDeBusca);
+
+    // Buttons under a separator line.
+    auto* linha_separa = new QFrame(moldura);
+    linha_separa->setFrameShape(QFrame::HLine);
+    linha_separa->setFrameShadow(QFrame::Sunken);
+    geral->addWidget(linha_separa);
+    CmdNovo = botao(moldura, "&Novo", "CmdNovo");
+    CmdExcluir = botao(moldura, "&Excluir", "CmdExcluir");
+    CmdOk = botao(moldura, "&Gravar", "CmdOk");
+    Cmdsair = botao(moldura, "&Sair", "Cmdsair");
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    for (QPushButton* b : {CmdNovo, CmdExcluir, CmdOk, Cmdsair}) {
+        b->setMinimumWidth(twips(1300));
+        botoes->addWidget(b);
+    }
+    geral->addLayout(botoes);
+
+    // Tab order: the visible fields, Gravar, Novo, Excluir, Sair, the search box, the list.
+    QWidget* anterior = nullptr;
+    QList<QWidget*> ordem;
+    for (int i = 0; i < def.campos.size(); ++i)
+        if (!def.campos[i].oculto)
+            ordem << caixas_[i];
+    ordem << CmdOk << CmdNovo << CmdExcluir << Cmdsair << CaixaDeBusca << grid1;
+    for (QWidget* w : ordem) {
+        if (anterior)
+            setTabOrder(anterior, w);
+        anterior = w;
+    }
+
+    connect(CmdNovo, &QPushButton::clicked, this, &PadraoCadastro::novo);
+    connect(CmdOk, &QPushButton::clicked, this, &PadraoCadastro::grava);
+    connect(CmdExcluir, &QPushButton::clicked, this, &PadraoCadastro::exclui);
+    connect(Cmdsair, &QPushButton::clicked, this, [this] { reject(); });
+    connect(grid1, &QTableWidget::cellClicked, this, [this] { mostra_atual(); });
+    connect(grid1, &QTableWidget::currentCellChanged, this, [this](int atual, int, int anterior_linha) {
+        if (atual != anterior_linha)
+            mostra_atual();
+    });
+    // Fields that select their text when they get the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+        const int i = caixas_.indexOf(agora);
+        if (i < 0 || !def.campos[i].seleciona)
+            return;
+        // after the click that gave the focus has placed the caret
+        if (auto* caixa = qobject_cast<QLineEdit*>(agora))
+            QTimer::singleShot(0, caixa, [caixa] { seleciona_texto(caixa); });
+    });
+}
+
+void PadraoCadastro::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (aberta_)
+        return;
+    aberta_ = true;
+    if (QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(tela->availableGeometry().center());
+        move(r.topLeft());
+    }
+    // Keys seen before the controls (installed now, so that the controls a register adds are included);
+    // the search box's own filter comes last and so runs first: there Enter searches and F5 does nothing.
+    OpcoesTeclas teclas;
+    teclas.gravar = CmdOk;
+    teclas.enter_proprio = {CaixaDeBusca};
+    instala_teclas(this, teclas);
+    CaixaDeBusca->installEventFilter(this);
+    carrega_lista();
+}
+
+bool PadraoCadastro::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == CaixaDeBusca && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (e->type() == QEvent::KeyPress)
+                busca();
+            return true;
+        }
+        if (tecla == Qt::Key_F5)
+            return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+// Sair, Esc and any other way of closing: only in browse mode.
+void PadraoCadastro::reject()
+{
+    if (modo_navegacao())
+        QDialog::reject();
+}
+
+bool PadraoCadastro::modo_navegacao() const { return Cmdsair->isEnabled(); }
+
+QWidget* PadraoCadastro::campo(const QString& coluna) const
+{
+    for (int i = 0; i < def.campos.size(); ++i)
+        if (def.campos[i].coluna.compare(coluna, Qt::CaseInsensitive) == 0)
+            return caixas_[i];
+    return nullptr;
+}
+
+QString PadraoCadastro::valor(const QString& coluna) const
+{
+    QWidget* w = campo(coluna);
+    QString t;
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        t = combo->currentText();
+    else if (auto* caixa = qobject_cast<QLineEdit*>(w))
+        t = caixa->text();
+    // An empty box is written as empty text, never as NULL.
+    return t.isNull() ? QString("") : t;
+}
+
+void PadraoCadastro::define_valor(const QString& coluna, const QString& texto)
+{
+    QWidget* w = campo(coluna);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        combo->setEditText(texto);
+    else if (auto* caixa = qobject_cast<QLineEdit*>(w))
+        caixa->setText(texto);
+}
+
+QWidget* PadraoCadastro::primeiro_campo() const { return caixas_.value(0); }
+
+bool PadraoCadastro::codigo_selecionado(qint16& codigo) const
+{
+    const int linha = grid1->currentRow();
+    if (linha < 0 || linha >= grid1->rowCount() || !grid1->item(linha, 0))
+        return false;
+    bool ok = false;
+    codigo = qint16(grid1->item(linha, 0)->text().toInt(&ok));
+    return ok;
+}
+
+void PadraoCadastro::dados_da_grid(const QString& sql, const QVariantList& valores)
+{
+    comando_sql = sql;
+    if (!registros.abre(sql, valores, true)) {
+        const QString erro = registros.erro();
+        registros.fecha();
+        if (def.mostra_erros)
+            mensagem(erro.section(':', 1), QString(), Icone::Nenhum);
+        return;  // the list keeps what it showed
+    }
+    {
+        // The current row is shown by the caller once the list is filled.
+        const QSignalBlocker bloqueio(grid1);
+        OpcoesGrade o;
+        o.larguras = {0, def.largura_nome};
+        preenche_grade(grid1, registros, o);
+    }
+    const bool vazia = registros.vazio();
+    registros.fecha();
+    if (vazia)
+        limpa_campos();
+    grid1->viewport()->setCursor(vazia ? Qt::ArrowCursor : Qt::PointingHandCursor);
+}
+
+void PadraoCadastro::mostra_dados(const QString& sql)
+{
+    comando_sql = sql;
+    if (!registros.abre(sql, {}, true)) {
+        const QString erro = registros.erro();
+        registros.fecha();
+        if (def.mostra_erros)
+            trata_erro(erro);
+        return;
+    }
+    if (!registros.vazio())
+        for (const CampoCadastro& c : def.campos)
+            define_valor(c.coluna, registros.campo(0, c.coluna).toString());
+    registros.fecha();
+}
+
+void PadraoCadastro::limpa_campos()
+{
+    for (const CampoCadastro& c : def.campos)
+        define_valor(c.coluna, QString());
+}
+
+void PadraoCadastro::carrega_lista()
+{
+    dados_da_grid(def.sql_lista);
+    const bool tem = grid1->rowCount() > 0;
+    if (tem)
+        mostra_atual();
+    CmdExcluir->setEnabled(tem && modo_navegacao());
+    CmdOk->setEnabled(tem || !modo_navegacao());
+}
+
+void PadraoCadastro::mostra_atual()
+{
+    qint16 codigo;
+    if (!modo_navegacao() || !codigo_selecionado(codigo))
+        return;
+    mostra_dados(def.sql_registro + QString::number(codigo));
+}
+
+void PadraoCadastro::busca()
+{
+    if (!modo_navegacao())
+        return;
+    dados_da_grid(def.sql_busca, {padrao_busca(CaixaDeBusca->text(), def.busca_inicio, def.busca_propria)});
+    mostra_atual();
+}
+
+void PadraoCadastro::volta_a_navegacao()
+{
+    CmdNovo->setText("&Novo");
+    CmdExcluir->setEnabled(true);
+    Cmdsair->setEnabled(true);
+}
+
+void PadraoCadastro::novo()
+{
+    if (!modo_navegacao()) {  // Cancelar: the entry is dropped
+        volta_a_navegacao();
+        carrega_lista();
+        return;
+    }
+    if (QWidget* w = primeiro_campo())
+        w->setFocus();
+    limpa_campos();
+    CmdNovo->setText("&Cancelar");
+    CmdExcluir->setEnabled(false);
+    Cmdsair->setEnabled(false);
+    CmdOk->setEnabled(true);
+    apos_novo();
+}
+
+QStringList PadraoCadastro::colunas(const QStringList& ordem) const
+{
+    if (!ordem.isEmpty())
+        return ordem;
+    QStringList r;
+    for (const CampoCadastro& c : def.campos)
+        r << c.coluna;
+    return r;
+}
+
+QVariantList PadraoCadastro::valores(const QStringList& cols) const
+{
+    const QString nome = def.campos.isEmpty() ? QString() : def.campos.first().coluna;
+    QVariantList r;
+    for (const QString& c : cols) {
+        const QString v = valor(c);
+        r << ((def.nome_proprio && c == nome) ? nome_proprio(v) : v);
+    }
+    return r;
+}
+
+void PadraoCadastro::grava()
+{
+    if (!def.aviso_nome.isEmpty() && valor(def.campos.first().coluna).isEmpty()) {
+        mensagem(def.aviso_nome, "Velinor", Icone::Informacao);
+        primeiro_campo()->setFocus();
+        return;
+    }
+    QString sql;
+    QVariantList vals;
+    if (modo_navegacao()) {
+        qint16 codigo;
+        if (codigo_selecionado(codigo)) {
+            const QStringList cols = colunas(def.colunas_update);
+            sql = "update " + def.tabela + " set " + cols.join("=?,") + "=? where ncodigo=" + QString::number(codigo);
+            vals = valores(cols);
+        }
+    } else {
+        const QStringList cols = colunas(def.colunas_insert);
+        QStringList marcas(cols.size(), "?");
+        sql = "insert into " + def.tabela + " (" + (cols + def.colunas_fixas).join(",") + ") values (" +
+              (marcas + def.valores_fixos).join(",") + ")";
+        vals = valores(cols);
+    }
+    // With no record selected in browse mode there is nothing to update.
+    if (!sql.isEmpty()) {
+        comando_sql = sql;
+        if (!executa_comando(sql, vals)) {
+            trata_erro(erro_banco());
+            return;
+        }
+    }
+    volta_a_navegacao();
+    if (QWidget* w = primeiro_campo())
+        w->setFocus();
+    carrega_lista();
+}
+
+void PadraoCadastro::exclui()
+{
+    if (!confirma_exclusao())
+        return;
+    qint16 codigo;
+    if (!codigo_selecionado(codigo))
+        return;
+    comando_sql = def.sql_exclusao + QString::number(codigo);
+    if (!executa_comando(comando_sql)) {
+        trata_erro(erro_banco());
+        return;
+    }
+    carrega_lista();
 }

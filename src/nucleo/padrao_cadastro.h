@@ -1,7 +1,59 @@
 // The register windows: a list of records with a hidden code column, a search box, the buttons
 // Novo/Cancelar, Excluir, Gravar and Sair, and the entry fields of one table.
+//
+// A register is a DefinicaoCadastro (its table of fields and its statements) given to PadraoCadastro:
+//
+//     DefinicaoCadastro d;
+//     d.nome = "FrmCadClasse"; d.titulo = "Tipos de turma"; d.cabecalho = "Cadastro de tipos de turma";
+//     d.legenda_lista = "Tipos cadastrados"; d.dica_busca = "Para procurar, entre com ...";
+//     d.tabela = "classes";
+//     d.campos = {{"Text1", "Nome:", "cnome", 60}};
+//     d.sql_lista = "select ncodigo,cnome from classes";
+//     d.sql_registro = "select classes.cnome from classes where classes.ncodigo = ";
+//     d.sql_exclusao = "delete from classes where ncodigo=";
+//     d.sql_busca = QString("select ncodigo,cnome from classes where cnome like ?") + ESCAPE_BUSCA + " order by ncodigo";
+//     d.aviso_nome = "O nome é obrigatório!";
+//     class FrmCadClasse : public PadraoCadastro { public: FrmCadClasse(QWidget* p = nullptr)
+//         : PadraoCadastro(definicao(), p) {} };
+//
+// Behaviour, the same in every register:
+// - Two modes, held by nothing but the enabled state of Cmdsair: browse (enabled) and new record
+//   (disabled). The window opens in browse mode.
+// - List load (on opening and after every save, delete and cancel): sql_lista into grid1 (column 0 the
+//   code, hidden; column 1 the name, 8200 twips; no header row); the first row is shown in the fields;
+//   Excluir and Gravar are enabled when the list has rows, disabled when it has none.
+// - A click on the list or a move of its current cell shows that record (sql_registro + code), in
+//   browse mode only.
+// - Enter in CaixaDeBusca runs sql_busca with the typed text as its one bound pattern (browse mode only)
+//   and shows the first row found; the buttons keep their state.
+// - Novo: fields emptied, focus on the first field, caption "&Cancelar", Excluir and Sair disabled,
+//   Gravar enabled (new-record mode); apos_novo() runs last. Cancelar: back to browse mode and reload.
+// - Gravar: the name check (aviso_nome, when set), then an update of the shown record (browse) or an
+//   insert (new record) of every field, the first field put in proper case when nome_proprio; on
+//   success back to browse mode, focus on the first field, reload. A database error goes to trata_erro
+//   and the window stays as it was.
+// - Excluir: confirma_exclusao, then sql_exclusao + code and reload; a database error goes to
+//   trata_erro (a record still in use: the -530 message) and nothing is reloaded.
+// - Sair and Esc close the window in browse mode only; in new-record mode the window cannot be closed.
+// - Keys: Enter moves to the next control as Tab does (not in CaixaDeBusca, where it searches); F5 puts
+//   the focus on Gravar when it is enabled (not in CaixaDeBusca); each field with seleciona selects its
+//   text when it gets the focus; a date field has the date key mask and is reformatted on leaving.
+// - Over the list the pointer is a hand while the list has rows.
 #pragma once
+#include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
 
 // --- searches by name --------------------------------------------------------------------------------
 // Written after "like ?" so that "%", "_" and "\" typed in a search text are searched for as themselves.
@@ -9,3 +61,102 @@ inline constexpr const char* ESCAPE_BUSCA = " escape '\\'";
 // The LIKE pattern of a typed search text: the text (put in proper case when proprio) with its
 // wildcards escaped, followed by "%", and preceded by "%" unless so_inicio.
 QString padrao_busca(const QString& texto, bool so_inicio, bool proprio = true);
+
+// --- the register pattern ----------------------------------------------------------------------------
+enum class EspecieCampo { Texto, Data, Combo };
+
+// One entry field: a box bound to one column of the table.
+struct CampoCadastro {
+    QString controle;                       // objectName of the box (Text1, Combo1 ...)
+    QString rotulo;                         // its label ("Nome:")
+    QString coluna;                         // column of the table
+    int tamanho = 0;                        // maximum length (0: none)
+    EspecieCampo especie = EspecieCampo::Texto;
+    bool oculto = false;                    // inside the hidden frame Frame1: loaded and saved, never shown
+    bool seleciona = true;                  // selects its whole text when it gets the focus
+    int lado = 0;                           // screen column: 0 left, 1 right
+    QStringList itens;                      // the list of a combo box (its typed text is saved as it is)
+};
+
+struct DefinicaoCadastro {
+    QString nome;                           // objectName of the window
+    QString titulo;                         // caption (no title bar shows it)
+    QString cabecalho;                      // heading label at the top (Arial 18)
+    QString legenda_lista;                  // label above the list
+    QString dica_busca;                     // hint beside the search box
+    QString tabela;
+    QVector<CampoCadastro> campos;          // in tab order; the first one is the name field
+    // Column order of the update and of the insert (empty: the order of campos).
+    QStringList colunas_update, colunas_insert;
+    // Columns with fixed values added to every insert, and their values as SQL text ("ntipo", "2").
+    QStringList colunas_fixas, valores_fixos;
+    QString sql_lista;                      // list query (ncodigo, cnome)
+    QString sql_registro;                   // record query, followed by the code
+    QString sql_exclusao;                   // delete, followed by the code
+    QString sql_busca;                      // search query with one "like ?" + ESCAPE_BUSCA
+    bool busca_inicio = false;              // the search matches the start of the name (else anywhere)
+    bool busca_propria = true;              // the search text is put in proper case
+    bool nome_proprio = true;               // the name is saved in proper case
+    QString aviso_nome;                     // message for an empty name (empty: no check)
+    // A failing list load shows the error's own text and a failing record load goes to trata_erro;
+    // otherwise both fail silently.
+    bool mostra_erros = false;
+    QString legenda_oculto = "campos desativados";
+    int largura_nome = 8200;                // width of the list's name column, in twips
+};
+
+class PadraoCadastro : public QDialog {
+    Q_OBJECT
+public:
+    PadraoCadastro(const DefinicaoCadastro& definicao, QWidget* pai = nullptr);
+
+    // Browse mode: Cmdsair enabled.
+    bool modo_navegacao() const;
+    // Text of the field of a column (the combo's text for a combo box); sets it.
+    QString valor(const QString& coluna) const;
+    void define_valor(const QString& coluna, const QString& texto);
+    QWidget* campo(const QString& coluna) const;
+    // Code in column 0 of the list's current row; false when there is none.
+    bool codigo_selecionado(qint16& codigo) const;
+
+    // The steps of the pattern, as the buttons and keys run them.
+    void carrega_lista();
+    void mostra_atual();
+    void novo();
+    void grava();
+    void exclui();
+    void busca();
+
+    void dados_da_grid(const QString& sql, const QVariantList& valores = {});
+    void mostra_dados(const QString& sql);
+    void limpa_campos();
+
+protected:
+    // Runs at the end of Novo (for instance to propose a value).
+    virtual void apos_novo() {}
+    // A row under the fields for controls of a register of its own.
+    QHBoxLayout* area_extra() const { return area_extra_; }
+
+    void showEvent(QShowEvent* e) override;
+    void reject() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+    DefinicaoCadastro def;
+    QTableWidget* grid1 = nullptr;
+    QLineEdit* CaixaDeBusca = nullptr;
+    QPushButton* CmdNovo = nullptr;
+    QPushButton* CmdExcluir = nullptr;
+    QPushButton* CmdOk = nullptr;
+    QPushButton* Cmdsair = nullptr;
+    QGroupBox* Frame1 = nullptr;
+
+private:
+    QWidget* primeiro_campo() const;
+    QStringList colunas(const QStringList& ordem) const;
+    QVariantList valores(const QStringList& colunas) const;
+    void volta_a_navegacao();
+
+    QVector<QWidget*> caixas_;      // one per field, in the order of def.campos
+    QHBoxLayout* area_extra_ = nullptr;
+    bool aberta_ = false;
+};
