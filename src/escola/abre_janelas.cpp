@@ -1,5 +1,6 @@
 // Which window each item of the main window opens. Each task window is shown modally.
 #include "frm_principal.h"
+#include "frm_matriculas.h"
 #include "guarda_ficha.h"
 #include "nucleo/dialogos.h"
 
@@ -7,6 +8,8 @@ bool abre_janela_do_item(FrmPrincipal* principal, const QString& item)
 {
     Q_UNUSED(principal);
     Q_UNUSED(item);
+    if (item == "Matriculas")
+        return abre_janela<FrmMatriculas>(principal), true;
     if (item == "Ficha")  // the grade sheet of the chosen class opens when the guard lets it
         return guarda_ficha_notas(principal), true;
     return false;

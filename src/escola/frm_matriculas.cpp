@@ -1,0 +1,443 @@
+#include "frm_matriculas.h"
+#include "consultas.h"
+#include "nucleo/banco.h"
+#include "nucleo/conversor_data.h"
+#include "nucleo/dialogos.h"
+#include "nucleo/funcoes.h"
+#include "nucleo/globais.h"
+#include "nucleo/interface.h"
+#include "nucleo/perfil.h"
+#include "nucleo/relatorio.h"
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+const QString TITULO = "Velinor";
+
+QString n(int valor) { return QString::number(valor); }
+
+void alinha_colunas(QTableWidget* grade, const QList<int>& centradas)
+{
+    for (int linha = 0; linha < grade->rowCount(); ++linha)
+        for (int c : centradas)
+            if (QTableWidgetItem* item = grade->item(linha, c))
+                item->setTextAlignment(Qt::AlignCenter);
+}
+}
+
+int chamada_proposta(const QVariant& maior)
+{
+    bool ok = false;
+    const int m = maior.toInt(&ok);
+    return maior.isNull() || !ok ? 1 : m + 1;
+}
+
+bool le_chamada(const QString& texto, qint16& numero)
+{
+    bool ok = false;
+    const double valor = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(texto.trimmed(), &ok);
+    if (!ok || !std::isfinite(valor))
+        return false;
+    const double inteiro = std::nearbyint(valor);  // round half to even (the default rounding mode)
+    if (inteiro < -32768 || inteiro > 32767)
+        return false;
+    numero = qint16(inteiro);
+    return true;
+}
+
+// --- the enrollment dialog ------------------------------------------------------------------------------
+
+frmDadosDaMatricula::frmDadosDaMatricula(const DadosMatricula& dados, QWidget* pai) : QDialog(pai)
+{
+    setObjectName("frmDadosDaMatricula");
+    setWindowTitle("Matricula");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* l = new QGridLayout(this);
+    Text1 = campo_texto(l, 0, "Data da matricula:", "Text1", 10);
+    Text2 = campo_texto(l, 1, "Aluno:", "Text2", 0);
+    Text2->setReadOnly(true);
+    Text2->setMinimumWidth(280);
+    Command2 = botao(this, "...", "Command2");
+    Command2->setFixedWidth(30);
+    l->addWidget(Command2, 1, 2);
+    Text3 = campo_texto(l, 2, "Número de chamada:", "Text3", 0);
+    if (perfil().tem_ponto_onibus)
+        Text4 = campo_texto(l, 3, "Ponto de ônibus:", "Text4", 30);
+    auto* botoes = new QHBoxLayout;
+    Command3 = botao(this, "&Cancelar", "Command3");
+    Command1 = botao(this, "&Gravar", "Command1");
+    botoes->addStretch();
+    botoes->addWidget(Command3);
+    botoes->addWidget(Command1);
+    l->addLayout(botoes, 4, 0, 1, 3);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Command2, &QPushButton::clicked, this, &frmDadosDaMatricula::consulta_aluno);
+    connect(Command1, &QPushButton::clicked, this, &frmDadosDaMatricula::grava);
+    connect(Command3, &QPushButton::clicked, this, &frmDadosDaMatricula::reject);
+    instala_teclas(this, {Command1, [this](QWidget* foco) {
+                              if (foco == Text2)
+                                  consulta_aluno();
+                          }});
+    seleciona_ao_entrar(this);
+
+    if (inclusao) {
+        const QVariant maior =
+            valor_unico("select max(nchamada) from alunos_classe where nperiodo_curso_classe = " + n(dados.classe));
+        Text3->setText(n(chamada_proposta(maior)));
+        Text1->setText(QDate::currentDate().toString("dd/MM/yyyy"));
+    } else {
+        codigo_aluno_escolhido = dados.aluno;
+        Text2->setText(dados.nome);
+        Text1->setText(dados.data);
+        Text3->setText(dados.chamada);
+        if (Text4)
+            Text4->setText(dados.ponto);
+    }
+}
+
+void frmDadosDaMatricula::consulta_aluno()
+{
+    abre_janela<FrmConsultaAlunos>(this);
+    if (!retorno.isEmpty() && codigo_aluno_escolhido != 0)
+        Text2->setText(retorno);
+    else
+        Text2->clear();
+}
+
+void frmDadosDaMatricula::grava()
+{
+    qint16 chamada = 0;
+    const QString data = formata_data(Text1->text());
+    if (Text2->text().isEmpty() || codigo_aluno_escolhido == 0 || !le_chamada(Text3->text(), chamada) ||
+        data.isEmpty()) {
+        mensagem("Verifique se os campos foram preenchidos corretamente!", TITULO, Icone::Informacao);
+        return;
+    }
+    data_matricula = QDate::fromString(data, "dd/MM/yyyy");
+    numero_informado = chamada;
+    if (Text4)
+        retorno = Text4->text();
+    accept();
+}
+
+void frmDadosDaMatricula::reject()
+{
+    codigo_aluno_escolhido = 0;
+    numero_informado = 0;
+    data_matricula = QDate();
+    retorno.clear();
+    QDialog::reject();
+}
+
+// --- the enrollment window ------------------------------------------------------------------------------
+
+FrmMatriculas::FrmMatriculas(QWidget* pai) : QDialog(pai)
+{
+    setObjectName("FrmMatriculas");
+    setWindowTitle("Matriculas");
+    // No border or title bar of its own: a panel over the main window, with a caption label.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    auto* externo = new QVBoxLayout(this);
+    externo->setContentsMargins(0, 0, 0, 0);
+    auto* painel = new QFrame(this);
+    painel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    painel->setLineWidth(2);
+    externo->addWidget(painel);
+    auto* l = new QVBoxLayout(painel);
+
+    auto* titulo = rotulo(painel, "Matriculas", "Label1");
+    QFont f = titulo->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    titulo->setFont(f);
+    l->addWidget(titulo);
+
+    Toolbar1 = new QToolBar(painel);
+    Toolbar1->setObjectName("Toolbar1");
+    auto* impressos = new QToolButton(Toolbar1);
+    impressos->setObjectName("Impressos");
+    impressos->setText("Impressos    ");
+    impressos->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(impressos);
+    const std::pair<const char*, const char*> itens[] = {{"ListaPiloto", "Lista Piloto"},
+                                                         {"MatriculaDoAluno", "Matricula do aluno selecionado"},
+                                                         {"MatriculaDaClasse", "Matricula da classe interia"}};
+    for (const auto& [chave, texto] : itens) {
+        QAction* a = menu->addAction(texto);
+        a->setObjectName(chave);
+        connect(a, &QAction::triggered, this, [this, chave = QString(chave)] { imprime(chave); });
+    }
+    impressos->setMenu(menu);
+    Toolbar1->addWidget(impressos);
+    l->addWidget(Toolbar1);
+
+    l->addWidget(rotulo(painel, "Cursos", "Label2"));
+    Grid1 = cria_grade(painel, "Grid1");
+    l->addWidget(Grid1);
+    l->addWidget(rotulo(painel, "Alunos matriculados", "Label3"));
+    Grid2 = cria_grade(painel, "Grid2");
+    l->addWidget(Grid2);
+    for (QTableWidget* g : {Grid1, Grid2}) {
+        g->setMinimumHeight(11 * g->verticalHeader()->defaultSectionSize() + 4);
+        g->setMinimumWidth(twips(9000));
+    }
+
+    auto* botoes = new QHBoxLayout;
+    auto* Command1 = botao(painel, "&Incluir", "Command1");
+    auto* Command5 = botao(painel, "&Alterar", "Command5");
+    auto* Command2 = botao(painel, "&Excluir", "Command2");
+    auto* Command4 = botao(painel, "&Reclassificar", "Command4");
+    auto* Command3 = botao(painel, "&Sair", "Command3");
+    for (QPushButton* b : {Command1, Command5, Command2, Command4})
+        botoes->addWidget(b);
+    botoes->addStretch();
+    botoes->addWidget(Command3);
+    l->addLayout(botoes);
+
+    connect(Command1, &QPushButton::clicked, this, &FrmMatriculas::inclui);
+    connect(Command5, &QPushButton::clicked, this, &FrmMatriculas::altera);
+    connect(Command2, &QPushButton::clicked, this, &FrmMatriculas::exclui);
+    connect(Command4, &QPushButton::clicked, this, &FrmMatriculas::reclassifica);
+    connect(Command3, &QPushButton::clicked, this, &FrmMatriculas::reject);  // Esc too
+    connect(Grid1, &QTableWidget::cellClicked, this, [this] { mostra_alunos(); });
+    connect(Grid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
+        if (linha != anterior)
+            mostra_alunos();
+    });
+
+    mostra_cursos();
+    mostra_alunos();
+}
+
+qint16 FrmMatriculas::classe_atual() const { return codigo_da_linha(Grid1); }
+qint16 FrmMatriculas::matricula_atual() const { return codigo_da_linha(Grid2); }
+
+void FrmMatriculas::mostra_cursos()
+{
+    comando_sql = "select periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome, periodos.cdescricao, "
+                  "periodo_cursos_classes.cturno "
+                  "from periodo_cursos_classes, classes, periodo_cursos, cursos, periodos, ano_letivo "
+                  "where periodo_cursos_classes.nclasse = classes.ncodigo "
+                  "and periodo_cursos_classes.nperiodo_curso = periodo_cursos.ncodigo "
+                  "and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = periodos.ncodigo "
+                  "and periodo_cursos.nano_letivo = ano_letivo.nano "
+                  "and ano_letivo.nano = " + n(ano_letivo_atual) + " and periodo_cursos.ntipo = " +
+                  n(perfil().tipo_modulo);
+    registros.abre(comando_sql);
+    const QSignalBlocker bloqueio(Grid1);
+    preenche_grade(Grid1, registros,
+                   {{"", "Curso/Série", "Turma", "Período", "Turno"}, {0, 4600, 600, 2800, 600}, 11});
+    registros.fecha();
+    alinha_colunas(Grid1, {2, 4});
+}
+
+void FrmMatriculas::mostra_alunos()
+{
+    const bool com_ponto = perfil().tem_ponto_onibus;
+    const QStringList cabecalho = com_ponto ? QStringList{"", "N. Chamada", "Aluno", "Data da matricula", "Status", "",
+                                                          "Ponto de ônibus"}
+                                            : QStringList{"", "N. Chamada", "Aluno", "Data da matricula", "Status", ""};
+    const QVector<int> larguras = com_ponto ? QVector<int>{0, 1000, 3300, 1400, 1400, 0, 1500}
+                                            : QVector<int>{0, 1000, 4800, 1400, 1400, 0};
+    QVector<QVariantList> linhas;
+    const qint16 classe = classe_atual();
+    if (classe != 0) {
+        comando_sql = "select alunos_classe.ncodigo as codigo, alunos_classe.nchamada, alunos.cnome, "
+                      "alunos_classe.ddata_matricula, alunos_classe.csituacao, alunos.ncodigo" +
+                      QString(com_ponto ? ", alunos_classe.cponto_de_onibus" : "") +
+                      " from alunos_classe, alunos where alunos_classe.naluno = alunos.ncodigo "
+                      "and alunos_classe.nperiodo_curso_classe = " + n(classe) +
+                      " order by alunos_classe.nchamada, alunos.cnome";
+        if (registros.abre(comando_sql))
+            linhas = registros.linhas();
+        registros.fecha();
+    }
+    preenche_grade(Grid2, linhas, {cabecalho, larguras, 11});
+    alinha_colunas(Grid2, {1, 3, 4});
+}
+
+void FrmMatriculas::limpa_retorno()
+{
+    data_matricula = QDate();
+    codigo_aluno_escolhido = 0;
+    numero_informado = 0;
+}
+
+void FrmMatriculas::inclui()
+{
+    const qint16 classe = classe_atual();
+    if (classe == 0) {
+        mensagem("Esta operação não está disponível!", TITULO, Icone::Informacao);
+        return;
+    }
+    inclusao = true;
+    abre_janela<frmDadosDaMatricula>(DadosMatricula{classe}, this);
+    if (codigo_aluno_escolhido == 0 || numero_informado == 0) {
+        limpa_retorno();
+        return;
+    }
+    const QString data = conversor_data().converte_data(data_matricula.toString("dd/MM/yyyy"));
+    const QString valores = n(codigo_aluno_escolhido) + ", " + n(classe) + ", ?, 'Cursando', '', " + n(numero_informado);
+    QVariantList parametros{data};
+    if (perfil().tem_ponto_onibus) {
+        comando_sql = "insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, cobs, "
+                      "nchamada, cponto_de_onibus) values (" + valores + ", ?)";
+        parametros << retorno;
+    } else {
+        comando_sql = "insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, cobs, "
+                      "nchamada) values (" + valores + ")";
+    }
+    const bool gravou = executa_comando(comando_sql, parametros);
+    limpa_retorno();
+    if (!gravou) {
+        trata_erro(erro_banco());
+        return;
+    }
+    mostra_alunos();
+}
+
+void FrmMatriculas::altera()
+{
+    const qint16 matricula = matricula_atual();
+    if (matricula == 0)
+        return;
+    const int linha = Grid2->currentRow();
+    DadosMatricula d;
+    d.classe = classe_atual();
+    d.aluno = qint16(texto_da_celula(Grid2, linha, 5).toInt());
+    d.nome = texto_da_celula(Grid2, linha, 2);
+    d.data = texto_da_celula(Grid2, linha, 3);
+    d.chamada = texto_da_celula(Grid2, linha, 1);
+    d.ponto = texto_da_celula(Grid2, linha, 6);
+    inclusao = false;
+    abre_janela<frmDadosDaMatricula>(d, this);
+    if (codigo_aluno_escolhido != 0 && numero_informado != 0) {
+        const QString data = conversor_data().converte_data(data_matricula.toString("dd/MM/yyyy"));
+        QVariantList parametros{data};
+        comando_sql = "update alunos_classe set naluno = " + n(codigo_aluno_escolhido) +
+                      ", nchamada = " + n(numero_informado) + ", ddata_matricula = ?";
+        if (perfil().tem_ponto_onibus) {
+            comando_sql += ", cponto_de_onibus = ?";
+            parametros << retorno;
+        }
+        comando_sql += " where ncodigo = " + n(matricula);
+        if (executa_comando(comando_sql, parametros))
+            mostra_alunos();
+        else
+            trata_erro(erro_banco());
+    }
+    limpa_retorno();
+}
+
+void FrmMatriculas::exclui()
+{
+    const qint16 matricula = matricula_atual();
+    if (matricula == 0 || !confirma_exclusao())
+        return;
+    comando_sql = "delete from alunos_classe where ncodigo = " + n(matricula);
+    if (executa_comando(comando_sql))
+        mostra_alunos();
+    else
+        trata_erro(erro_banco());
+}
+
+void FrmMatriculas::reclassifica()
+{
+    const qint16 classe = classe_atual();
+    if (classe == 0)
+        return;
+    if (!pergunta("Deseja realmente fazer a reclassificação desta classe?", TITULO, Icone::Nenhum))
+        return;
+    // Every enrollment of the class, whatever its situation, numbered 1..n by the student's name:
+    // all of them or, if one statement fails, none.
+    const bool feito = transacao([classe] {
+        comando_sql = "select alunos_classe.ncodigo from alunos_classe,alunos where alunos_classe.naluno = "
+                      "alunos.ncodigo and nperiodo_curso_classe = " + n(classe) +
+                      " order by  alunos.cnome, alunos_classe.ncodigo";
+        if (!registros.abre(comando_sql, {}, true))
+            return false;
+        const QVector<QVariantList> matriculas = registros.linhas();
+        registros.fecha();
+        for (int k = 0; k < matriculas.size(); ++k) {
+            comando_sql = "update alunos_classe set nchamada = " + n(k + 1) +
+                          " where ncodigo = " + n(matriculas[k].value(0).toInt());
+            if (!executa_comando(comando_sql))
+                return false;
+        }
+        return true;
+    });
+    if (!feito) {
+        const QString erro = erro_banco();
+        mensagem("A reclassificação não pôde ser feita; nenhum número de chamada foi alterado.\n\n" +
+                     erro.section(':', 1),
+                 TITULO, Icone::Aviso);
+    }
+    mostra_alunos();
+}
+
+void FrmMatriculas::imprime(const QString& chave)
+{
+    ControleRelatorio& cr = controle_relatorio();
+    if (chave == "ListaPiloto") {
+        const qint16 classe = classe_atual();
+        if (classe == 0) {
+            mensagem("Selecione um curso!", TITULO, Icone::Informacao);
+            return;
+        }
+        cr.arquivo = ControleRelatorio::caminho_modelo(perfil().relatorio_lista);
+        cr.formula = "{lista_piloto_etr.codigo}=" + n(classe);
+        cr.executa_unica(80);
+    } else if (chave == "MatriculaDoAluno") {
+        const qint16 matricula = matricula_atual();
+        if (matricula == 0) {
+            mensagem("Selecione um aluno!", TITULO, Icone::Informacao);
+            return;
+        }
+        cr.arquivo = ControleRelatorio::caminho_modelo(perfil().relatorio_matricula);
+        cr.formula = "{alunos_classe.ncodigo}=" + n(matricula);
+        cr.executa_unica(80);
+    } else if (chave == "MatriculaDaClasse") {
+        if (classe_atual() == 0) {
+            mensagem("Selecione um curso!", TITULO, Icone::Informacao);
+            return;
+        }
+        if (!pergunta("Deseja imprimir todas as matriculas desta classe?", TITULO, Icone::Nenhum))
+            return;
+        const QString pdf_antes = cr.ultimo_pdf();
+        QString primeiro_pdf;
+        for (int linha = primeira_linha(Grid2); linha < Grid2->rowCount(); ++linha) {
+            const qint16 matricula = codigo_da_linha(Grid2, linha);
+            if (matricula == 0)
+                break;
+            cr.arquivo = ControleRelatorio::caminho_modelo(perfil().relatorio_matricula);
+            cr.formula = "{alunos_classe.ncodigo}=" + n(matricula);
+            // A template that cannot be printed has been reported once; the rest would fail the same way.
+            if (!cr.executa_lote())
+                break;
+            if (primeiro_pdf.isEmpty() && cr.ultimo_pdf() != pdf_antes)
+                primeiro_pdf = cr.ultimo_pdf();
+        }
+        // Without a printer the forms went to PDF files: say where they are.
+        if (!primeiro_pdf.isEmpty())
+            mensagem("Não há impressora neste computador: as matrículas foram gravadas em PDF na pasta\n" +
+                         QDir::toNativeSeparators(QFileInfo(primeiro_pdf).absolutePath()),
+                     TITULO, Icone::Informacao);
+    }
+}

@@ -1,0 +1,72 @@
+// Enrollment of students into the classes of the selected school year: roll numbers, bus stops,
+// renumbering by name and the printing of the class list and of the enrollment forms.
+#pragma once
+#include <QDialog>
+#include <QVariant>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolBar;
+
+// Roll number proposed for a new enrollment from the class's highest one (max(nchamada) as read, null
+// when the class has no numbered enrollment): that plus one, or 1.
+int chamada_proposta(const QVariant& maior);
+
+// A typed roll number as the number saved: a number in the Brazilian form rounded to the nearest
+// whole number, halves to the even one. False when the text is not a number or the result does not
+// fit a roll number (16-bit signed).
+bool le_chamada(const QString& texto, qint16& numero);
+
+// The enrollment the dialog opens on: the class (for the proposed roll number when adding) and, when
+// changing, the row of the enrollment window.
+struct DadosMatricula {
+    qint16 classe = 0;
+    qint16 aluno = 0;
+    QString nome, data, chamada, ponto;
+};
+
+// The data of one enrollment. Returns through the globals: codigo_aluno_escolhido, numero_informado,
+// data_matricula and retorno (the bus stop); all cleared when cancelled.
+class frmDadosDaMatricula : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmDadosDaMatricula(const DadosMatricula& dados, QWidget* pai = nullptr);
+    void reject() override;
+
+private:
+    void consulta_aluno();
+    void grava();
+
+    QLineEdit* Text1;     // date
+    QLineEdit* Text2;     // student (read-only)
+    QLineEdit* Text3;     // roll number
+    QLineEdit* Text4 = nullptr;  // bus stop (not in programs without one)
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+};
+
+class FrmMatriculas : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmMatriculas(QWidget* pai = nullptr);
+
+    void mostra_cursos();
+    void mostra_alunos();
+    void inclui();
+    void altera();
+    void exclui();
+    void reclassifica();
+    // Runs the print of the toolbar's menu item with that key.
+    void imprime(const QString& chave);
+
+private:
+    qint16 classe_atual() const;
+    qint16 matricula_atual() const;
+    void limpa_retorno();
+
+    QTableWidget* Grid1;
+    QTableWidget* Grid2;
+    QToolBar* Toolbar1;
+};
