@@ -276,7 +276,8 @@ void TesteAtalho::lista_dos_modulos()
     QVERIFY(List1->currentItem()->isSelected());
     QCOMPARE(Label2->text(), QString("Use essa opção para realizar os cadastros que serão utilizados por todo o "
                                      "contexto do sistema tais como: professores, escolas, disciplinas e etc..."));
-    // the arrow keys move the selection and the description follows
+    // the arrow keys move the selection and the description follows; the window keeps its size
+    const QSize tamanho = f.size();
     List1->setFocus();
     QTest::keyClick(List1, Qt::Key_Down);
     QCOMPARE(List1->currentRow(), 1);
@@ -284,6 +285,7 @@ void TesteAtalho::lista_dos_modulos()
                                      " - Ensino médio regular: Da 1ª a 3ª série\n"
                                      " - Ensino Fundamental Eja: Da 1ª a 8ª série\n"
                                      " - Ensino médio Eja: Da 1ª a 3ª série\n - Cursos Técnicos"));
+    QCOMPARE(f.size(), tamanho);
     QTest::keyClick(List1, Qt::Key_End);
     QCOMPARE(Label2->text(), QString("Este módulo suporta:\n\nConsultas gerais sobre as alunos, cursos e séries de "
                                      "todos os módulos acima"));

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,7 +89,7 @@ Form1::Form1(QWidget* pai) : QWidget(pai, Qt::Window)
 
     List1 = new QListWidget(this);
     List1->setObjectName("List1");
-    List1->setMinimumWidth(twips(3300));
+    List1->setFixedSize(twips(3600), twips(2700));
     Label2 = rotulo(this, QString(), "Label2");
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -96,22 +97,19 @@ Form1::Form1(QWidget* pai) : QWidget(pai, Qt::Window)
     painel->setObjectName("painel");
     painel->setFrameShape(QFrame::StyledPanel);
     painel->setStyleSheet("#painel { background: white; } QLabel { color: black; }");
-    painel->setMinimumSize(twips(4200), twips(2700));
+    // A fixed panel: the window keeps its size whichever description it shows.
+    painel->setFixedSize(twips(4800), twips(2700));
     auto* lp = new QVBoxLayout(painel);
     lp->addWidget(Label2);
 
     Command2 = botao(this, "&Sair", "Command2");
     Command1 = botao(this, "Acessar", "Command1");
 
-    auto* esquerda = new QVBoxLayout;
-    esquerda->addWidget(rotulo(this, "Selecione um dos programas na lista abaixo"));
-    esquerda->addWidget(List1);
-    auto* direita = new QVBoxLayout;
-    direita->addWidget(rotulo(this, "Descrição da função de cada programa"));
-    direita->addWidget(painel);
-    auto* meio = new QHBoxLayout;
-    meio->addLayout(esquerda);
-    meio->addLayout(direita, 1);
+    auto* meio = new QGridLayout;
+    meio->addWidget(rotulo(this, "Selecione um dos programas na lista abaixo"), 0, 0);
+    meio->addWidget(List1, 1, 0);
+    meio->addWidget(rotulo(this, "Descrição da função de cada programa"), 0, 1);
+    meio->addWidget(painel, 1, 1);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(Command2);

@@ -56,6 +56,7 @@ FrmLogin::FrmLogin(QWidget* pai) : QDialog(pai)
     Text1 = campo_texto(campos, 0, "Usuário", "Text1", TAMANHO_NOME);
     Text2 = campo_texto(campos, 1, "Senha", "Text2", TAMANHO_NOME);
     Text2->setEchoMode(QLineEdit::Password);
+    Text2->setStyleSheet("lineedit-password-character: 42");   // "*" for each character
     Text1->setMinimumWidth(220);
 
     Command1 = botao(this, "&Ok", "Command1");
