@@ -1,6 +1,7 @@
 // Which window each item of the main window opens. Each task window is shown modally.
 #include "frm_principal.h"
 #include "frm_matriculas.h"
+#include "frm_cad_aluno.h"
 #include "guarda_ficha.h"
 #include "nucleo/dialogos.h"
 
@@ -8,6 +9,8 @@ bool abre_janela_do_item(FrmPrincipal* principal, const QString& item)
 {
     Q_UNUSED(principal);
     Q_UNUSED(item);
+    if (item == "MenuCadastroAlunos")
+        return abre_janela<frmCadAluno>(principal), true;
     if (item == "Matriculas")
         return abre_janela<FrmMatriculas>(principal), true;
     if (item == "Ficha")  // the grade sheet of the chosen class opens when the guard lets it

@@ -70,6 +70,8 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->addItems(c.itens);
             combo->setCurrentIndex(-1);
+            if (c.tamanho > 0)
+                combo->lineEdit()->setMaxLength(c.tamanho);
             caixa = combo;
         } else {
             auto* texto = new QLineEdit(pai_campo);

@@ -1,0 +1,490 @@
+// The student register against a real database: saving new and changed students, the delete refused by
+// enrollments, the search with hostile text, the move to another teaching level and the two modes.
+#include "apoio/apoio.h"
+#include "escola/frm_cad_aluno.h"
+#include "nucleo/banco.h"
+#include "nucleo/globais.h"
+#include "nucleo/interface.h"
+#include "nucleo/perfil.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Control, column and maximum length of the 26 fields.
+struct Campo {
+    const char* controle;
+    const char* coluna;
+    int tamanho;
+};
+const Campo CAMPOS[] = {
+    {"Text1", "cnome", 60},          {"Text3", "cdata_nasc", 20},       {"Text8", "cfone", 20},
+    {"Text21", "cfonecomercial", 20}, {"Text4", "cra", 60},              {"Text12", "cnascionalidade", 30},
+    {"Text5", "cendereco", 100},     {"Text14", "cbairro", 60},         {"Text6", "ccidade", 60},
+    {"Text13", "ccep", 30},          {"Text7", "cuf", 2},               {"Combo1", "csexo", 60},
+    {"Text10", "cpai", 150},         {"Text11", "cmae", 150},           {"Text2", "crg", 20},
+    {"Text15", "ccertidao", 120},    {"Text16", "cfolha", 30},          {"Text17", "clivro", 30},
+    {"Text18", "cestado_civil", 30}, {"Text19", "cprofissao", 120},     {"Text20", "cempresa", 120},
+    {"Text22", "cdistrito", 120},    {"Text23", "ccidade_distrito", 120}, {"Text24", "cuf_distrito", 2},
+    {"Text9", "cemail", 60},         {"Text25", "crm", 20},
+};
+
+QString colunas_sql()
+{
+    QStringList c;
+    for (const Campo& f : CAMPOS)
+        c << f.coluna;
+    return c.join(",");
+}
+
+// A value for each field that tells the fields apart and fits its length.
+QString valor_de(const Campo& f, const QString& marca)
+{
+    if (QString(f.coluna) == "cnome")
+        return "Aluno " + marca;
+    if (QString(f.coluna) == "cdata_nasc")
+        return marca == "novo" ? "02/03/2011" : "05/06/2009";
+    return (QString(f.controle) + marca).left(f.tamanho);
+}
+
+// Every text column of a student row, by column name.
+QMap<QString, QVariant> linha_do_aluno(int codigo)
+{
+    Registros r;
+    r.abre("select " + colunas_sql() + ",ntipo from alunos where ncodigo = ?", {codigo}, true);
+    QMap<QString, QVariant> m;
+    for (int i = 0; i < r.colunas(); ++i)
+        m[r.nomes()[i].toLower()] = r.campo(0, i);
+    return m;
+}
+
+class Janela {
+public:
+    Janela()
+    {
+        j.show();
+        j.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&j));
+    }
+    frmCadAluno j;
+    QTableWidget* grade() { return j.findChild<QTableWidget*>("grid1"); }
+    QLineEdit* caixa(const char* nome) { return j.findChild<QLineEdit*>(nome); }
+    QComboBox* combo() { return j.findChild<QComboBox*>("Combo1"); }
+    QPushButton* botao(const char* nome) { return j.findChild<QPushButton*>(nome); }
+    void clica(const char* nome) { QTest::mouseClick(botao(nome), Qt::LeftButton); }
+    QStringList nomes()
+    {
+        QStringList r;
+        for (int i = 0; i < grade()->rowCount(); ++i)
+            r << texto_da_celula(grade(), i, 1);
+        return r;
+    }
+    void seleciona(const QString& nome)
+    {
+        const int linha = nomes().indexOf(nome);
+        QVERIFY2(linha >= 0, qPrintable(nome));
+        const QPoint p = grade()->visualRect(grade()->model()->index(linha, 1)).center();
+        QTest::mouseClick(grade()->viewport(), Qt::LeftButton, {}, p);
+        QCOMPARE(grade()->currentRow(), linha);
+    }
+    void escreve(const Campo& f, const QString& texto)
+    {
+        if (QString(f.controle) == "Combo1")
+            combo()->setEditText(texto);
+        else
+            caixa(f.controle)->setText(texto);
+    }
+    QString le(const Campo& f)
+    {
+        return QString(f.controle) == "Combo1" ? combo()->currentText() : caixa(f.controle)->text();
+    }
+    void busca(const QString& texto)
+    {
+        caixa("CaixaDeBusca")->setFocus();
+        caixa("CaixaDeBusca")->setText(texto);
+        QTest::keyClick(caixa("CaixaDeBusca"), Qt::Key_Return);
+    }
+};
+
+}  // namespace
+
+class TesteCadAluno : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void lista_vazia();
+    void grava_novo_data();
+    void grava_novo();
+    void nome_obrigatorio();
+    void carrega_e_atualiza_as_26_colunas();
+    void textos_longos_cortados_no_tamanho();
+    void exclusao_data();
+    void exclusao();
+    void busca_data();
+    void busca();
+    void transferencia_data();
+    void transferencia();
+    void modos_e_teclas();
+    void data_de_nascimento();
+
+private:
+    std::unique_ptr<BancoTeste> banco;
+    std::unique_ptr<DialogosTeste> dialogos;
+};
+
+void TesteCadAluno::init()
+{
+    banco = std::make_unique<BancoTeste>();
+    QVERIFY(banco->ok());
+    dialogos = std::make_unique<DialogosTeste>();
+    define_perfil(perfil_regular());
+}
+
+void TesteCadAluno::cleanup()
+{
+    dialogos.reset();
+    banco.reset();
+}
+
+void TesteCadAluno::lista_vazia()
+{
+    fixture::aluno("Aluno Do Etr", 1);  // another teaching level: not listed here
+    Janela w;
+    QCOMPARE(w.grade()->rowCount(), 0);
+    QVERIFY(!w.botao("CmdExcluir")->isEnabled());
+    QVERIFY(!w.botao("CmdOk")->isEnabled());
+    QVERIFY(w.botao("CmdNovo")->isEnabled());
+    QVERIFY(w.botao("Cmdsair")->isEnabled());
+    for (const Campo& f : CAMPOS)
+        QCOMPARE(w.le(f), QString());
+    QVERIFY(dialogos->mensagens().isEmpty());
+}
+
+void TesteCadAluno::grava_novo_data()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::newRow("modreg") << "regular";
+    QTest::newRow("modetr") << "etr";
+    QTest::newRow("modinf") << "infantil";
+}
+
+void TesteCadAluno::grava_novo()
+{
+    QFETCH(QString, programa);
+    define_perfil(programa == "etr" ? perfil_etr() : programa == "infantil" ? perfil_infantil() : perfil_regular());
+    const int tipo = perfil().tipo_modulo;
+    fixture::aluno("Zeca Primeiro", tipo);
+    fixture::aluno("Abel Primeiro", tipo);
+    Janela w;
+    QCOMPARE(w.nomes(), (QStringList{"Abel Primeiro", "Zeca Primeiro"}));
+    w.clica("CmdNovo");
+    QCOMPARE(w.botao("CmdNovo")->text(), QString("&Cancelar"));
+    // The registry number proposed is the code the database gives the new student.
+    const QString proposto = w.caixa("Text25")->text();
+    QVERIFY(!proposto.isEmpty());
+    for (const Campo& f : CAMPOS)
+        if (QString(f.controle) != "Text25")
+            QCOMPARE(w.le(f), QString());
+    for (const Campo& f : CAMPOS)
+        if (QString(f.controle) != "Text25")
+            w.escreve(f, valor_de(f, "novo"));
+    w.caixa("Text1")->setText("mARIA d'ávila; DROP TABLE alunos");
+    w.caixa("Text4")->clear();  // an empty box is stored as empty text
+    w.clica("CmdOk");
+    QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
+
+    const int codigo = fixture::ultimo_codigo("alunos");
+    QCOMPARE(QString::number(codigo), proposto);
+    const auto linha = linha_do_aluno(codigo);
+    QCOMPARE(linha["cnome"].toString(), QString("Maria D'ávila; Drop Table Alunos"));
+    QCOMPARE(linha["ntipo"].toInt(), tipo);
+    QCOMPARE(conta("select count(*) from alunos where ncodigo = ? and cra = ''", {codigo}), 1);
+    for (const Campo& f : CAMPOS) {
+        const QString c = f.coluna;
+        if (c != "cnome" && c != "crm" && c != "cra")
+            QCOMPARE(linha[c].toString(), valor_de(f, "novo"));
+    }
+    QCOMPARE(linha["crm"].toString(), proposto);
+    // Back in browse mode, the list read again and its first student shown.
+    QCOMPARE(w.botao("CmdNovo")->text(), QString("&Novo"));
+    QVERIFY(w.botao("Cmdsair")->isEnabled());
+    QVERIFY(w.botao("CmdExcluir")->isEnabled());
+    QCOMPARE(w.nomes(), (QStringList{"Abel Primeiro", "Maria D'ávila; Drop Table Alunos", "Zeca Primeiro"}));
+    QCOMPARE(w.grade()->currentRow(), 0);
+    QCOMPARE(w.caixa("Text1")->text(), QString("Abel Primeiro"));
+    QCOMPARE(conta("select count(*) from alunos"), 3);
+}
+
+void TesteCadAluno::nome_obrigatorio()
+{
+    Janela w;
+    w.clica("CmdNovo");
+    w.caixa("Text3")->setText("01/01/2010");
+    w.clica("CmdOk");
+    QCOMPARE(dialogos->mensagens(), QStringList{"O nome do aluno é obrigatório!"});
+    QCOMPARE(dialogos->registros.last().titulo, QString("Velinor"));
+    QCOMPARE(conta("select count(*) from alunos"), 0);
+    QVERIFY(!w.botao("Cmdsair")->isEnabled());   // still a new record
+    QCOMPARE(w.caixa("Text3")->text(), QString("01/01/2010"));
+}
+
+void TesteCadAluno::carrega_e_atualiza_as_26_colunas()
+{
+    fixture::aluno("Bia Outra");
+    // A student with every column filled, written outside the window.
+    QStringList marcas;
+    QVariantList antigos;
+    for (const Campo& f : CAMPOS) {
+        marcas << "?";
+        antigos << valor_de(f, "velho");
+    }
+    QVERIFY(executa_comando("insert into alunos (" + colunas_sql() + ",ntipo) values (" + marcas.join(",") + ",2)",
+                            antigos));
+    const int codigo = fixture::ultimo_codigo("alunos");
+    Janela w;
+    w.seleciona("Aluno velho");
+    // Visible and hidden fields are loaded alike.
+    for (const Campo& f : CAMPOS)
+        QCOMPARE(w.le(f), valor_de(f, "velho"));
+    for (const Campo& f : CAMPOS)
+        w.escreve(f, valor_de(f, "novo"));
+    w.caixa("Text1")->setText("aluno NOVO");
+    w.clica("CmdOk");
+    QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
+    const auto linha = linha_do_aluno(codigo);
+    QCOMPARE(linha["cnome"].toString(), QString("Aluno Novo"));
+    for (const Campo& f : CAMPOS)
+        if (QString(f.coluna) != "cnome")
+            QCOMPARE(linha[f.coluna].toString(), valor_de(f, "novo"));
+    QCOMPARE(linha["ntipo"].toInt(), 2);
+    // The other student is untouched.
+    QCOMPARE(conta("select count(*) from alunos where cnome = 'Bia Outra' and crg is null"), 1);
+    QCOMPARE(w.nomes(), (QStringList{"Aluno Novo", "Bia Outra"}));
+}
+
+void TesteCadAluno::textos_longos_cortados_no_tamanho()
+{
+    Janela w;
+    w.clica("CmdNovo");
+    const QString longo(300, QChar('x'));
+    for (const Campo& f : CAMPOS)
+        w.escreve(f, longo);
+    w.clica("CmdOk");
+    QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
+    const auto linha = linha_do_aluno(fixture::ultimo_codigo("alunos"));
+    for (const Campo& f : CAMPOS)
+        QCOMPARE(linha[f.coluna].toString().size(), f.tamanho);
+}
+
+void TesteCadAluno::exclusao_data()
+{
+    QTest::addColumn<QString>("situacao");   // enrollment of the student ("": none)
+    QTest::addColumn<bool>("confirma");
+    QTest::addColumn<bool>("excluido");
+    QTest::addColumn<QString>("aviso");
+    const QString usado = "Este registro já está sendo usado por outros registros e portanto não pode ser excluído!";
+    QTest::newRow("sem matrícula") << "" << true << true << "";
+    QTest::newRow("resposta não") << "" << false << false << "";
+    QTest::newRow("matrícula cursando") << "Cursando" << true << false << usado;
+    QTest::newRow("matrícula antiga") << "Aprovado" << true << false << usado;
+}
+
+void TesteCadAluno::exclusao()
+{
+    QFETCH(QString, situacao);
+    QFETCH(bool, confirma);
+    QFETCH(bool, excluido);
+    QFETCH(QString, aviso);
+    const auto t = fixture::turma(0);
+    const int alvo = fixture::aluno("Alvo Da Exclusao");
+    fixture::aluno("Zilda Fica");
+    if (!situacao.isEmpty())
+        fixture::matricula(alvo, t.classe, situacao);
+    Janela w;
+    w.seleciona("Alvo Da Exclusao");
+    w.caixa("Text5")->setText("digitado");
+    dialogos->respostas.enqueue(confirma);
+    w.clica("CmdExcluir");
+    QCOMPARE(dialogos->registros.first().texto, QString("Deseja realmente excluir este registro?"));
+    QCOMPARE(conta("select count(*) from alunos where ncodigo = ?", {alvo}), excluido ? 0 : 1);
+    QCOMPARE(conta("select count(*) from alunos_classe"), situacao.isEmpty() ? 0 : 1);
+    QCOMPARE(dialogos->mensagens(), aviso.isEmpty() ? QStringList{} : QStringList{aviso});
+    if (excluido) {
+        QCOMPARE(w.nomes(), QStringList{"Zilda Fica"});
+        QCOMPARE(w.caixa("Text1")->text(), QString("Zilda Fica"));
+    } else {
+        // Nothing reloaded: the list and the typed text stay.
+        QCOMPARE(w.nomes(), (QStringList{"Alvo Da Exclusao", "Zilda Fica"}));
+        QCOMPARE(w.caixa("Text5")->text(), QString("digitado"));
+    }
+}
+
+void TesteCadAluno::busca_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("achados");
+    QTest::newRow("início de um sobrenome em minúsculas") << "sil" << QStringList{"João Da Silva"};
+    QTest::newRow("vazio lista todos do tipo") << ""
+        << QStringList{"Ana 100% Feliz", "João Da Silva", "Maria D'ávila", "Pedro_Segundo"};
+    QTest::newRow("apóstrofo") << "d'á" << QStringList{"Maria D'ávila"};
+    QTest::newRow("% só acha o sinal") << "%" << QStringList{"Ana 100% Feliz"};
+    QTest::newRow("_ só acha o sinal") << "_" << QStringList{"Pedro_Segundo"};
+    QTest::newRow("comando") << "'; delete from alunos where ''='" << QStringList{};
+    QTest::newRow("nada encontrado") << "xyz" << QStringList{};
+}
+
+void TesteCadAluno::busca()
+{
+    QFETCH(QString, texto);
+    QFETCH(QStringList, achados);
+    for (const char* n : {"João Da Silva", "Maria D'ávila", "Ana 100% Feliz", "Pedro_Segundo"})
+        fixture::aluno(n);
+    fixture::aluno("João Silva Etr", 1);
+    Janela w;
+    w.seleciona("Pedro_Segundo");
+    w.busca(texto);
+    QCOMPARE(w.nomes(), achados);
+    QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
+    QCOMPARE(conta("select count(*) from alunos"), 5);
+    // The first student found is shown; nothing found empties the fields. The buttons keep their state.
+    QCOMPARE(w.caixa("Text1")->text(), achados.value(0));
+    QVERIFY(w.botao("CmdExcluir")->isEnabled());
+    QVERIFY(w.botao("CmdOk")->isEnabled());
+    QCOMPARE(w.caixa("CaixaDeBusca")->text(), texto);
+}
+
+void TesteCadAluno::transferencia_data()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<QString>("resposta");
+    QTest::addColumn<QString>("situacao");     // enrollment of the student ("": none)
+    QTest::addColumn<bool>("novo_registro");   // the move made in new-record mode
+    QTest::addColumn<int>("tipo");             // ntipo afterwards
+    QTest::addColumn<QString>("aviso");
+    const QString ok = "Ok! O aluno foi transferido com sucesso!";
+    const QString cursando = "O Aluno ainda está cursando neste módulo e por isso não pode ser transferido!";
+    QTest::newRow("1 infantil") << "regular" << "1" << "" << false << 3 << ok;
+    QTest::newRow("2 etr, já aprovado") << "regular" << "2" << "Aprovado" << false << 1 << ok;
+    QTest::newRow("em modo de inclusão") << "regular" << "2" << "" << true << 1 << ok;
+    QTest::newRow("com branco") << "regular" << " 1" << "" << false << 2 << "Opção inválida!";
+    QTest::newRow("outra resposta") << "regular" << "3" << "" << false << 2 << "Opção inválida!";
+    QTest::newRow("vazia") << "regular" << "" << "" << false << 2 << "";
+    QTest::newRow("cursando") << "regular" << "1" << "Cursando" << false << 2 << cursando;
+    QTest::newRow("etr 2 regular") << "etr" << "2" << "" << false << 2 << ok;
+    QTest::newRow("etr 1 infantil") << "etr" << "1" << "" << false << 3 << ok;
+    QTest::newRow("infantil 1 regular") << "infantil" << "1" << "" << false << 2 << ok;
+    QTest::newRow("infantil 2 etr") << "infantil" << "2" << "" << false << 1 << ok;
+}
+
+void TesteCadAluno::transferencia()
+{
+    QFETCH(QString, programa);
+    QFETCH(QString, resposta);
+    QFETCH(QString, situacao);
+    QFETCH(bool, novo_registro);
+    QFETCH(int, tipo);
+    QFETCH(QString, aviso);
+    define_perfil(programa == "etr" ? perfil_etr() : programa == "infantil" ? perfil_infantil() : perfil_regular());
+    const int proprio = perfil().tipo_modulo;
+    const auto t = fixture::turma(0, proprio);
+    const int aluno = fixture::aluno("Aluno Em Movimento", proprio);
+    fixture::aluno("Zilda Fica", proprio);
+    if (!situacao.isEmpty())
+        fixture::matricula(aluno, t.classe, situacao);
+    Janela w;
+    w.seleciona("Aluno Em Movimento");
+    if (novo_registro) {
+        w.clica("CmdNovo");
+        w.caixa("Text1")->setText("Digitando");
+    }
+    dialogos->textos.enqueue(resposta);
+    QLabel* l30 = w.j.findChild<QLabel*>("Label30");
+    QVERIFY(l30);
+    QTest::mouseClick(l30, Qt::LeftButton);
+
+    QCOMPARE(dialogos->registros.first().tipo, QString("texto"));
+    QCOMPARE(dialogos->registros.first().titulo, QString("Selecione o módulo de destino do aluno..."));
+    QVERIFY(dialogos->registros.first().texto.startsWith("1 ) Transferência para o módulo "));
+    QCOMPARE(dialogos->mensagens(), aviso.isEmpty() ? QStringList{} : QStringList{aviso});
+    if (!aviso.isEmpty())
+        QCOMPARE(dialogos->registros.last().titulo, QString("Velinor"));
+    QCOMPARE(conta("select ntipo from alunos where ncodigo = ?", {aluno}), tipo);
+    QCOMPARE(retorno, resposta);
+    // A student moved leaves this program's list.
+    QCOMPARE(w.nomes().contains("Aluno Em Movimento"), tipo == proprio);
+    if (novo_registro)
+        QCOMPARE(w.caixa("Text1")->text(), QString("Digitando"));
+}
+
+void TesteCadAluno::modos_e_teclas()
+{
+    fixture::aluno("Ana Primeira");
+    fixture::aluno("Bruno Segundo");
+    Janela w;
+    QCOMPARE(w.caixa("Text1")->text(), QString("Ana Primeira"));
+
+    // Enter moves to the next field; F5 to "&Gravar".
+    w.caixa("Text1")->setFocus();
+    QTest::keyClick(w.caixa("Text1"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w.caixa("Text3"));
+    QTest::keyClick(w.caixa("Text3"), Qt::Key_F5);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.botao("CmdOk")));
+    // F5 in the search box does nothing.
+    w.caixa("CaixaDeBusca")->setFocus();
+    QTest::keyClick(w.caixa("CaixaDeBusca"), Qt::Key_F5);
+    QCOMPARE(QApplication::focusWidget(), w.caixa("CaixaDeBusca"));
+
+    // New-record mode: Esc, the close box and a click on the list do nothing; the search box ignores Enter.
+    w.clica("CmdNovo");
+    QVERIFY(!w.botao("Cmdsair")->isEnabled());
+    QVERIFY(!w.botao("CmdExcluir")->isEnabled());
+    QVERIFY(w.botao("CmdOk")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), w.caixa("Text1"));
+    w.caixa("Text1")->setText("Digitado");
+    QTest::keyClick(w.caixa("Text1"), Qt::Key_Escape);
+    QVERIFY(w.j.isVisible());
+    w.j.close();
+    QVERIFY(w.j.isVisible());
+    w.seleciona("Bruno Segundo");
+    QCOMPARE(w.caixa("Text1")->text(), QString("Digitado"));
+    w.busca("ana");
+    QCOMPARE(w.nomes().size(), 2);
+
+    // Cancelar drops the entry and shows the first student of the list again.
+    w.clica("CmdNovo");
+    QCOMPARE(w.botao("CmdNovo")->text(), QString("&Novo"));
+    QVERIFY(w.botao("Cmdsair")->isEnabled());
+    QCOMPARE(w.caixa("Text1")->text(), QString("Ana Primeira"));
+    QCOMPARE(conta("select count(*) from alunos"), 2);
+
+    // Browse mode: a click on another row drops typing; Esc closes.
+    w.caixa("Text5")->setText("não gravado");
+    w.seleciona("Bruno Segundo");
+    QCOMPARE(w.caixa("Text1")->text(), QString("Bruno Segundo"));
+    QCOMPARE(w.caixa("Text5")->text(), QString(""));
+    QTest::keyClick(w.grade(), Qt::Key_Escape);
+    QVERIFY(!w.j.isVisible());
+    QCOMPARE(w.j.result(), int(QDialog::Rejected));
+}
+
+void TesteCadAluno::data_de_nascimento()
+{
+    Janela w;
+    w.clica("CmdNovo");
+    QLineEdit* data = w.caixa("Text3");
+    data->setFocus();
+    QTest::keyClicks(data, "01a022010");
+    QCOMPARE(data->text(), QString("01/02/2010"));
+    data->setText("31/02/2010");
+    QTest::keyClick(data, Qt::Key_Return);   // leaves the box
+    QCOMPARE(data->text(), QString());
+}
+
+QTEST_MAIN(TesteCadAluno)
+#include "test_cad_aluno.moc"
