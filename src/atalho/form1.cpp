@@ -89,7 +89,7 @@ Form1::Form1(QWidget* pai) : QWidget(pai, Qt::Window)
 
     List1 = new QListWidget(this);
     List1->setObjectName("List1");
-    List1->setFixedSize(twips(3600), twips(2700));
+    List1->setFixedHeight(twips(2700));
     Label2 = rotulo(this, QString(), "Label2");
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -3,6 +3,7 @@
 #include "frm_matriculas.h"
 #include "frm_cad_aluno.h"
 #include "guarda_ficha.h"
+#include "frm_ficha_notas_faltas.h"
 #include "nucleo/dialogos.h"
 
 bool abre_janela_do_item(FrmPrincipal* principal, const QString& item)
@@ -14,6 +15,6 @@ bool abre_janela_do_item(FrmPrincipal* principal, const QString& item)
     if (item == "Matriculas")
         return abre_janela<FrmMatriculas>(principal), true;
     if (item == "Ficha")  // the grade sheet of the chosen class opens when the guard lets it
-        return guarda_ficha_notas(principal), true;
+        return (guarda_ficha_notas(principal) ? abre_janela<FrmFichaNotasFaltas>(principal) : 0), true;
     return false;
 }

@@ -1,0 +1,758 @@
+#include "frm_ficha_notas_faltas.h"
+#include "nucleo/banco.h"
+#include "nucleo/barra_progresso.h"
+#include "nucleo/dialogos.h"
+#include "nucleo/funcoes.h"
+#include "nucleo/globais.h"
+#include "nucleo/interface.h"
+#include "nucleo/perfil.h"
+#include "nucleo/planilha.h"
+#include "nucleo/relatorio.h"
+#include <QCheckBox>
+#include <QCursor>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString TEXTO_REMANEJAR =
+    "Esta opção não pode ser selecionada diretamente. Se você deseja reamejar este aluno, realize este processo "
+    "selecionando a opção 'Remanejamento de alunos' no menu Especificos do ano letivo!";
+const QString TEXTO_TRANSFERIR =
+    "Esta opção não pode ser selecionada diretamente. Se você deseja transferir este aluno, realize este processo "
+    "selecionando a opção 'Transferência de alunos' no menu Específicos do ano letivo!";
+
+// The lessons of a report card's layout: header row included, a grid of more rows does not print.
+constexpr int LINHAS_DO_BOLETIM = 14;
+
+// A failed statement: the shared reporter tells a duplicate and a message raised by the database; any
+// other error (a lesson deleted at another desk meanwhile, a text longer than its column) is shown with
+// the database's own words, so that no failure passes for a save.
+void avisa_erro_banco(const QString& descricao)
+{
+    const QString codigo = descricao.section('=', 1).section(':', 0, 0);
+    if (codigo == "-803" || codigo == "-836")
+        trata_erro(descricao);
+    else
+        mensagem("Não foi possível gravar no banco de dados; nada foi alterado.\n\n" + descricao.section(':', 1),
+                 "Velinor", Icone::Critico);
+}
+
+QString texto_ou_vazio(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QRadioButton* opcao(QWidget* pai, const QString& texto, const QString& nome)
+{
+    auto* o = new QRadioButton(texto, pai);
+    o->setObjectName(nome);
+    return o;
+}
+}
+
+QColor FrmFichaNotasFaltas::cor_bloqueio() { return QColor(0xC0, 0xFF, 0xFF); }
+
+FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
+{
+    setObjectName("FrmFichaNotasFaltas");
+    setWindowTitle("Ficha de notas e faltas");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    forma = forma_ficha(perfil().tipo_modulo, quantidade_bimestre);
+
+    GridAlunos = cria_grade(this, "GridAlunos");
+    GridNotas = cria_grade(this, "GridNotas");
+    GridNotas->setSelectionBehavior(QAbstractItemView::SelectItems);
+    GridNotas->setTabKeyNavigation(false);
+
+    auto* faltas = new QGroupBox("Faltas bimestrais do aluno", this);
+    auto* lf = new QGridLayout(faltas);
+    const QStringList rotulos = {"1° bimestre", "2° bimestre", "3° bimestre", "4° bimestre", "Total de faltas"};
+    QLineEdit** caixas[] = {&Text1, &Text2, &Text3, &Text4, &Text5};
+    for (int i = 0; i < 5; ++i) {
+        auto* c = new QLineEdit(faltas);
+        c->setObjectName(QString("Text%1").arg(i + 1));
+        c->setAlignment(Qt::AlignCenter);
+        c->setMaximumWidth(twips(1300));
+        instala_mascara(c, i < 4 ? CampoInteiro : CampoDecimal);
+        c->installEventFilter(this);
+        lf->addWidget(rotulo(faltas, rotulos[i]), 0, i);
+        lf->addWidget(c, 1, i);
+        *caixas[i] = c;
+    }
+
+    Text6 = new QPlainTextEdit(this);
+    Text6->setObjectName("Text6");
+    Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text6->setTabChangesFocus(true);
+    Text6->setMaximumHeight(twips(1100));
+
+    Frame3 = new QGroupBox(this);
+    Frame3->setObjectName("Frame3");
+    Label8 = rotulo(Frame3, "Situacao atual do aluno", "Label8");
+    Option3 = opcao(Frame3, "Cursando", "Option3");
+    Option1 = opcao(Frame3, "Aprovado", "Option1");
+    Option2 = opcao(Frame3, "Reprovado", "Option2");
+    Option4 = opcao(Frame3, "Remanejado", "Option4");
+    Option5 = opcao(Frame3, "Transferido", "Option5");
+    auto* l3 = new QGridLayout(Frame3);
+    l3->addWidget(Label8, 0, 0, 1, 3);
+    l3->addWidget(Option3, 1, 0);
+    l3->addWidget(Option1, 1, 1);
+    l3->addWidget(Option2, 1, 2);
+    l3->addWidget(Option4, 2, 0);
+    l3->addWidget(Option5, 2, 1);
+    // Reallocation and transfer have windows of their own: these two are never chosen here.
+    for (QRadioButton* o : {Option4, Option5}) {
+        o->setFocusPolicy(Qt::NoFocus);
+        o->installEventFilter(this);
+    }
+    Option3->setChecked(true);
+
+    Frame5 = new QGroupBox("Situação atual desta classe", this);
+    Frame5->setObjectName("Frame5");
+    Option7 = opcao(Frame5, "Classe em andamento", "Option7");
+    Option6 = opcao(Frame5, "Classe finalizada", "Option6");
+    auto* l5 = new QVBoxLayout(Frame5);
+    l5->addWidget(Option7);
+    l5->addWidget(Option6);
+    Option7->setChecked(true);
+    Frame5->setEnabled(false);
+
+    CheckMedia = new QCheckBox("Efetuar cálculos automaticamente", this);
+    CheckMedia->setObjectName("CheckMedia");
+    CheckMedia->setChecked(true);
+
+    txtnota = new QLineEdit(GridNotas->viewport());
+    txtnota->setObjectName("txtnota");
+    txtnota->setAlignment(Qt::AlignCenter);
+    txtnota->setMaxLength(60);  // what a grade column holds
+    txtnota->hide();
+    txtnota->installEventFilter(this);
+    instala_mascara(txtnota, CampoDecimal);
+    ListConceito = new QListWidget(GridNotas->viewport());
+    ListConceito->setObjectName("ListConceito");
+    ListConceito->addItems({"Aprovado", "Reprovado", "Recuperação"});
+    ListConceito->hide();
+    ListConceito->installEventFilter(this);
+
+    Gravar = botao(this, "&Salvar", "Gravar");
+    Finalizar = botao(this, "&Finalizar", "Finalizar");
+    Reabrir = botao(this, "&Reabrir", "Reabrir");
+    Command1 = botao(this, "&Imprimir", "Command1");
+    Sair = botao(this, "S&air", "Sair");
+    MenuImpresso = new QMenu("Impressos", this);
+    MenuImpresso->setObjectName("MenuImpresso");
+    FichaNotaFrequencia = MenuImpresso->addAction("Ficha de notas e frequências");
+    FichaNotaFrequencia->setObjectName("FichaNotaFrequencia");
+    MenuImpresso->addSeparator();
+    ResultadoFinal = MenuImpresso->addAction("Resultado Final");
+    ResultadoFinal->setObjectName("ResultadoFinal");
+    pb = new BarraProgresso(this, "pb");
+
+    // Layout: students on the left, absences, observations, situation and class state on the right,
+    // the grades below, then the progress bar and the buttons.
+    auto* alunos = new QVBoxLayout;
+    alunos->addWidget(rotulo(this, "Alunos da classe"));
+    alunos->addWidget(GridAlunos);
+    GridAlunos->setMinimumWidth(twips(4400) + 24);
+    auto* direita = new QGridLayout;
+    direita->addWidget(faltas, 0, 0, 1, 2);
+    direita->addWidget(rotulo(this, "Observações"), 1, 0, 1, 2);
+    direita->addWidget(Text6, 2, 0, 1, 2);
+    direita->addWidget(Frame3, 3, 0);
+    direita->addWidget(Frame5, 3, 1);
+    direita->addWidget(CheckMedia, 4, 0, 1, 2);
+    auto* topo = new QHBoxLayout;
+    topo->addLayout(alunos, 1);
+    topo->addLayout(direita, 2);
+    auto* botoes = new QHBoxLayout;
+    auto* progresso = new QVBoxLayout;
+    progresso->addWidget(rotulo(this, "Progresso da operação"));
+    progresso->addWidget(pb);
+    botoes->addLayout(progresso, 1);
+    for (QPushButton* b : {Gravar, Finalizar, Reabrir, Command1, Sair})
+        botoes->addWidget(b);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(topo);
+    l->addWidget(GridNotas, 1);
+    l->addLayout(botoes);
+    resize(1360, 740);
+
+    seleciona_ao_entrar(this);
+
+    connect(GridAlunos, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
+        if (linha >= 0 && linha != anterior)
+            mostra_aluno_selecionado();
+    });
+    GridAlunos->viewport()->installEventFilter(this);
+    connect(GridAlunos, &QTableWidget::cellClicked, this, [this] {
+        // A click on the row already shown shows it again; a click that moved the row has shown it.
+        if (mostrados_ == mostrados_no_clique_)
+            mostra_aluno_selecionado();
+    });
+    GridNotas->installEventFilter(this);
+    connect(GridNotas, &QTableWidget::cellDoubleClicked, this, [this] { abre_editor(); });
+    connect(GridNotas, &QTableWidget::currentCellChanged, this, [this](int linha, int coluna) {
+        // The header row and the code and subject columns never hold the current cell.
+        if (linha < 0 || GridNotas->rowCount() < 2 || GridNotas->columnCount() < 3)
+            return;
+        if (linha < 1 || coluna < 2)
+            GridNotas->setCurrentCell(std::max(linha, 1), std::max(coluna, 2));
+    });
+    connect(GridNotas->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { esconde_editores(); });
+    connect(GridNotas->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { esconde_editores(); });
+
+    for (QRadioButton* o : {Option1, Option2, Option4, Option5})
+        connect(o, &QRadioButton::toggled, this, [this](bool marcado) {
+            if (marcado)
+                trava_campos();
+        });
+    connect(Option3, &QRadioButton::toggled, this, [this](bool marcado) {
+        if (marcado)
+            libera_campos();
+    });
+
+    connect(Gravar, &QPushButton::clicked, this, [this] { grava(); });
+    connect(Finalizar, &QPushButton::clicked, this, [this] { finaliza(); });
+    connect(Reabrir, &QPushButton::clicked, this, [this] { reabre(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { MenuImpresso->popup(QCursor::pos()); });
+    connect(FichaNotaFrequencia, &QAction::triggered, this, [this] { imprime_ficha(); });
+    connect(ResultadoFinal, &QAction::triggered, this, [this] { resultado_final(); });
+    connect(Sair, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Opening: the passing average, the caption, the students, the grid, the first student.
+    Registros media;
+    if (media.abre("select nmedia from sistema where ncodigo=1") && !media.vazio() &&
+        !media.campo(0, "nMedia").isNull()) {
+        nMedia = media.campo(0, "nMedia").toDouble();
+    } else {
+        mensagem("A média de aprovação da escola não está cadastrada (tabela sistema). As médias e conceitos "
+                 "não serão calculados automaticamente.",
+                 "Velinor", Icone::Aviso);
+        CheckMedia->setChecked(false);
+        CheckMedia->setEnabled(false);
+    }
+    setWindowTitle("Ficha de notas e faltas do curso " + retorno);
+    mostra_alunos(codigo_curso_escolhido);
+    formata_grid(codigo_curso_escolhido);
+    mostra_aluno_selecionado();
+}
+
+// --- loading ------------------------------------------------------------------------------------------------
+
+void FrmFichaNotasFaltas::mostra_alunos(qint16 codigo_curso)
+{
+    comando_sql = " select alunos_classe.ncodigo ,alunos_classe.nchamada,alunos.cnome from alunos_classe,alunos,"
+                  "periodo_cursos_classes where alunos_classe.naluno = alunos.ncodigo and "
+                  "alunos_classe.nperiodo_curso_classe = periodo_cursos_classes.ncodigo and "
+                  " periodo_cursos_classes.ncodigo = " +
+                  QString::number(codigo_curso) + " order by nchamada,alunos.cnome";
+    registros.abre(comando_sql);
+    {
+        const QSignalBlocker bloqueio(GridAlunos);
+        preenche_grade(GridAlunos, registros, {{}, {0, 400, 4000}});
+        for (int r = 0; r < GridAlunos->rowCount(); ++r)
+            if (auto* item = GridAlunos->item(r, 1))
+                item->setTextAlignment(Qt::AlignCenter);
+        if (GridAlunos->rowCount() > 0)
+            GridAlunos->setCurrentCell(0, 1);
+    }
+    registros.fecha();
+}
+
+void FrmFichaNotasFaltas::formata_grid(qint16 codigo_curso)
+{
+    esconde_editores();
+    for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5})
+        c->clear();
+    Text6->clear();
+    comando_sql = "select Disciplinas_professores_classes.ncodigo,disciplinas.cnome from "
+                  "Disciplinas_professores_classes,disciplinas,professores "
+                  " where Disciplinas_professores_classes.ndisciplina = disciplinas.ncodigo and "
+                  "Disciplinas_professores_classes.nprofessor = professores.ncodigo and "
+                  "Disciplinas_professores_classes.nperiodo_curso_classe =  " +
+                  QString::number(codigo_curso);
+    registros.abre(comando_sql);
+    {
+        const QSignalBlocker bloqueio(GridNotas);
+        preenche_grade(GridNotas, registros, {forma.cabecalho(), forma.larguras()});
+        const int colunas = forma.colunas();
+        GridNotas->setColumnCount(colunas);
+        for (int r = 0; r < GridNotas->rowCount(); ++r)
+            for (int c = 0; c < colunas; ++c) {
+                QTableWidgetItem* item = GridNotas->item(r, c);
+                if (!item) {
+                    item = new QTableWidgetItem;
+                    GridNotas->setItem(r, c, item);
+                }
+                item->setTextAlignment(c == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+                if (r > 0)
+                    item->setFlags(c < 2 ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
+        if (GridNotas->rowCount() > 1 && colunas > 2)
+            GridNotas->setCurrentCell(1, 2);
+    }
+    registros.fecha();
+    Text3->setEnabled(Text1->isEnabled());
+    Text4->setEnabled(Text1->isEnabled());
+}
+
+void FrmFichaNotasFaltas::mostra_aluno_selecionado()
+{
+    if (GridAlunos->rowCount() > 0)
+        mostra_dados(aluno_selecionado());
+}
+
+void FrmFichaNotasFaltas::mostra_dados(qint16 codigo_aluno)
+{
+    ++mostrados_;
+    const QString aluno = QString::number(codigo_aluno);
+
+    formata_grid(codigo_curso_escolhido);
+    pb->define_valor(20);
+
+    comando_sql = "select * from faltas_bimestrais where naluno_classe = " + aluno;
+    registros.abre(comando_sql);
+    if (!registros.vazio()) {
+        const char* campos[] = {"nfalta_pb", "nfalta_sb", "nfalta_tb", "nfalta_qb", "ntotal_faltas"};
+        QLineEdit* caixas[] = {Text1, Text2, Text3, Text4, Text5};
+        for (int i = 0; i < 5; ++i) {
+            const QVariant v = registros.campo(0, QString(campos[i]));
+            if (!v.isNull())
+                caixas[i]->setText(v.toString());
+        }
+    }
+    registros.fecha();
+    pb->define_valor(40);
+
+    comando_sql = "select csituacao,cobs from alunos_classe where ncodigo = " + aluno;
+    registros.abre(comando_sql);
+    Text6->setPlainText(texto_ou_vazio(registros.campo(0, "cobs")));
+    situacao_aluno = texto_ou_vazio(registros.campo(0, "csituacao"));
+    registros.fecha();
+    Frame3->setEnabled(true);
+    Label8->setText("Situacao atual do aluno");
+    if (situacao_aluno == "Cursando") {
+        Option3->setChecked(true);
+    } else if (situacao_aluno == "Aprovado") {
+        Option1->setChecked(true);
+    } else if (situacao_aluno == "Reprovado" || situacao_aluno == "Desistente") {
+        Option2->setChecked(true);
+    } else if (situacao_aluno == "Remanejado" || situacao_aluno == "Transferido") {
+        (situacao_aluno == "Remanejado" ? Option4 : Option5)->setChecked(true);
+        Frame3->setEnabled(false);
+        Label8->setText("Situacao atual do aluno (não pode ser alterada)");
+    }
+    pb->define_valor(60);
+
+    comando_sql = "select csituacao from periodo_cursos_classes where ncodigo = " +
+                  QString::number(codigo_curso_escolhido);
+    registros.abre(comando_sql);
+    (registros.campo(0, 0).toString() == "Em andamento" ? Option7 : Option6)->setChecked(true);
+    registros.fecha();
+    pb->define_valor(80);
+
+    // The grades of every lesson at once, placed by the lesson code of each row.
+    QHash<qint16, int> linha_da_aula;
+    for (int r = 1; r < GridNotas->rowCount(); ++r)
+        linha_da_aula.insert(codigo_da_linha(GridNotas, r), r);
+    comando_sql = "select * from notas_bimestrais where naluno_classe = " + aluno;
+    registros.abre(comando_sql);
+    const QStringList campos = forma.campos();
+    for (int i = 0; i < registros.RecordCount(); ++i) {
+        const int r = linha_da_aula.value(qint16(registros.campo(i, "ndisciplina_professor_classe").toInt()), -1);
+        if (r < 0)
+            continue;
+        for (int c = 0; c < campos.size(); ++c) {
+            const QVariant v = registros.campo(i, campos[c]);
+            if (!v.isNull())
+                GridNotas->item(r, 2 + c)->setText(v.toString());
+        }
+    }
+    registros.fecha();
+    pb->define_valor(100);
+
+    comando_sql = "select ndisciplina_professor_classe from dispensas where naluno_classe = " + aluno;
+    registros.abre(comando_sql);
+    for (int i = 0; i < registros.RecordCount(); ++i) {
+        const int r = linha_da_aula.value(qint16(registros.campo(i, 0).toInt()), -1);
+        if (r < 0)
+            continue;
+        for (int c = 2; c < GridNotas->columnCount(); ++c)
+            GridNotas->item(r, c)->setBackground(cor_bloqueio());
+    }
+    registros.fecha();
+    pb->define_valor(0);
+}
+
+// --- the lock -------------------------------------------------------------------------------------------------
+
+namespace {
+void fundo_da_grade(QTableWidget* grade, const QColor& cor)
+{
+    QPalette p = grade->palette();
+    for (auto grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(grupo, QPalette::Base, cor);
+    grade->setPalette(p);
+}
+}
+
+void FrmFichaNotasFaltas::trava_campos()
+{
+    esconde_editores();
+    for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5})
+        c->setEnabled(false);
+    Text6->setEnabled(false);
+    GridNotas->setEnabled(false);
+    fundo_da_grade(GridNotas, cor_bloqueio());
+}
+
+void FrmFichaNotasFaltas::libera_campos()
+{
+    for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5})
+        c->setEnabled(true);
+    Text6->setEnabled(true);
+    GridNotas->setEnabled(true);
+    fundo_da_grade(GridNotas, Qt::white);
+}
+
+// --- the computations ---------------------------------------------------------------------------------------
+
+void FrmFichaNotasFaltas::soma_pontos(int linha)
+{
+    QStringList notas;
+    for (int b = 1; b <= forma.bimestres; ++b)
+        notas << texto_da_celula(GridNotas, linha, forma.coluna_nota(b));
+    const CalculoLinha c = calcula_linha(notas, nMedia);
+    notas_completas = c.notas_completas;
+    GridNotas->item(linha, forma.coluna_total())->setText(c.total);
+    GridNotas->item(linha, forma.coluna_media())->setText(c.media);
+    GridNotas->item(linha, forma.coluna_media_final())->setText(c.media);
+    if (c.conceito) {
+        GridNotas->item(linha, forma.coluna_conceito())->setText(*c.conceito);
+        GridNotas->item(linha, forma.coluna_recuperacao())->setText(*c.recuperacao);
+    }
+}
+
+void FrmFichaNotasFaltas::soma_faltas()
+{
+    Text5->setText(::soma_faltas({Text1->text(), Text2->text(), Text3->text(), Text4->text()}));
+}
+
+void FrmFichaNotasFaltas::sai_da_caixa_de_faltas(QLineEdit* caixa)
+{
+    if (!faltas_validas(caixa->text()))
+        caixa->setText("0");
+    if (CheckMedia->isChecked())
+        soma_faltas();
+}
+
+// --- editing the grades -------------------------------------------------------------------------------------
+
+bool FrmFichaNotasFaltas::celula_dispensada(int linha, int coluna) const
+{
+    const QTableWidgetItem* item = GridNotas->item(linha, coluna);
+    return item && item->background().style() != Qt::NoBrush && item->background().color() == cor_bloqueio();
+}
+
+void FrmFichaNotasFaltas::abre_editor()
+{
+    const int linha = GridNotas->currentRow(), coluna = GridNotas->currentColumn();
+    if (!GridNotas->isEnabled() || linha < 1 || coluna < 2 || coluna >= GridNotas->columnCount() ||
+        celula_dispensada(linha, coluna))
+        return;
+    esconde_editores();
+    const QRect area = GridNotas->visualRect(GridNotas->model()->index(linha, coluna));
+    const QString texto = texto_da_celula(GridNotas, linha, coluna);
+    if (coluna == forma.coluna_conceito()) {
+        const auto achados = ListConceito->findItems(texto, Qt::MatchExactly);
+        ListConceito->setCurrentRow(achados.isEmpty() ? -1 : ListConceito->row(achados.first()));
+        ListConceito->setGeometry(area);
+        ListConceito->show();
+        ListConceito->setFocus();
+    } else {
+        txtnota->setText(texto);
+        txtnota->setGeometry(area);
+        txtnota->show();
+        txtnota->setFocus();
+        seleciona_texto(txtnota);
+    }
+}
+
+void FrmFichaNotasFaltas::confirma_nota()
+{
+    const int linha = GridNotas->currentRow(), coluna = GridNotas->currentColumn();
+    const QString texto = txtnota->text();
+    txtnota->hide();
+    GridNotas->setFocus();
+    if (linha < 1 || coluna < 2)
+        return;
+    GridNotas->item(linha, coluna)->setText(texto);
+    if (CheckMedia->isChecked())
+        soma_pontos(linha);
+}
+
+void FrmFichaNotasFaltas::confirma_conceito()
+{
+    const int linha = GridNotas->currentRow(), coluna = GridNotas->currentColumn();
+    const QString conceito = ListConceito->currentRow() >= 0 ? ListConceito->currentItem()->text() : QString();
+    ListConceito->hide();
+    GridNotas->setFocus();
+    if (linha < 1 || coluna != forma.coluna_conceito())
+        return;
+    GridNotas->item(linha, coluna)->setText(conceito);
+    if (conceito != "Recuperação")
+        GridNotas->item(linha, forma.coluna_recuperacao())->setText("---");
+}
+
+void FrmFichaNotasFaltas::esconde_editores()
+{
+    if (txtnota)
+        txtnota->hide();
+    if (ListConceito)
+        ListConceito->hide();
+}
+
+bool FrmFichaNotasFaltas::eventFilter(QObject* o, QEvent* e)
+{
+    const auto tecla = [e] { return static_cast<QKeyEvent*>(e)->key(); };
+    const bool enter = e->type() == QEvent::KeyPress && (tecla() == Qt::Key_Return || tecla() == Qt::Key_Enter);
+    const bool esc = e->type() == QEvent::KeyPress && tecla() == Qt::Key_Escape;
+
+    if (o == txtnota || o == ListConceito) {
+        if (esc) {
+            reject();  // Esc closes the sheet, also from an editor
+            return true;
+        }
+        if (enter) {
+            o == txtnota ? confirma_nota() : confirma_conceito();
+            return true;
+        }
+        if (e->type() == QEvent::FocusOut)
+            static_cast<QWidget*>(o)->hide();  // leaving an editor drops what it holds
+        return false;
+    }
+    if (o == GridNotas && e->type() == QEvent::KeyPress) {
+        if (enter) {
+            abre_editor();
+            return true;
+        }
+        if (tecla() == Qt::Key_Delete) {
+            const int linha = GridNotas->currentRow(), coluna = GridNotas->currentColumn();
+            if (linha >= 1 && coluna >= 2)
+                GridNotas->item(linha, coluna)->setText(QString());
+            return true;
+        }
+        return false;
+    }
+    if (o == GridAlunos->viewport() && e->type() == QEvent::MouseButtonPress) {
+        mostrados_no_clique_ = mostrados_;
+        return false;
+    }
+    if ((o == Option4 || o == Option5) && e->type() == QEvent::MouseButtonPress) {
+        mensagem(o == Option4 ? TEXTO_REMANEJAR : TEXTO_TRANSFERIR, "Velinor", Icone::Nenhum);
+        return true;
+    }
+    if (e->type() == QEvent::FocusOut)
+        for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5})
+            if (o == c)
+                sai_da_caixa_de_faltas(c);
+    return QDialog::eventFilter(o, e);
+}
+
+// --- saving ---------------------------------------------------------------------------------------------------
+
+qint16 FrmFichaNotasFaltas::aluno_selecionado() const { return codigo_da_linha(GridAlunos); }
+
+QString FrmFichaNotasFaltas::situacao_escolhida() const
+{
+    if (Option1->isChecked())
+        return "Aprovado";
+    if (Option2->isChecked())
+        return "Reprovado";
+    if (Option3->isChecked())
+        return "Cursando";
+    return {};  // reallocated or transferred: the situation is left as stored
+}
+
+void FrmFichaNotasFaltas::grava()
+{
+    if (!Option7->isChecked()) {
+        mensagem("Esta classe já foi finalizada, portanto não pode ser alterada! Se mesmo assim você deseja "
+                 "alterá-la, escolha a opção reabrir no botão abaixo!",
+                 "Velinor", Icone::Informacao);
+        return;
+    }
+    const qint16 aluno = aluno_selecionado();
+    if (aluno == 0)
+        return;
+    QVariantList faltas{aluno};
+    for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5}) {
+        qint32 valor = 0;
+        if (!faltas_para_gravar(c->text(), valor)) {
+            mensagem("O número de faltas informado é grande demais. Por favor verifique!", "Velinor",
+                     Icone::Informacao);
+            c->setFocus();
+            return;
+        }
+        faltas << valor;
+    }
+
+    // The deletes and their replacements go together: a failure leaves the student as stored before.
+    const bool gravado = transacao([&] {
+        pb->define_valor(33);
+        comando_sql = "delete from faltas_bimestrais where naluno_classe = " + QString::number(aluno);
+        if (!executa_comando(comando_sql))
+            return false;
+        comando_sql = "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,nfalta_tb,nfalta_qb,"
+                      "ntotal_faltas) values (?,?,?,?,?,?)";
+        if (!executa_comando(comando_sql, faltas))
+            return false;
+
+        pb->define_valor(66);
+        const QString situacao = situacao_escolhida();
+        if (situacao.isEmpty()) {
+            comando_sql = "update alunos_classe set cobs = ? where ncodigo = " + QString::number(aluno);
+            if (!executa_comando(comando_sql, {Text6->toPlainText()}))
+                return false;
+        } else {
+            comando_sql = "update alunos_classe set cobs = ?, csituacao = ? where ncodigo = " + QString::number(aluno);
+            if (!executa_comando(comando_sql, {Text6->toPlainText(), situacao}))
+                return false;
+        }
+
+        pb->define_valor(100);
+        const QStringList campos = forma.campos();
+        const QString insere = "insert into notas_bimestrais (naluno_classe,ndisciplina_professor_classe," +
+                               campos.join(',') + ") values (?,?" + QString(",?").repeated(campos.size()) + ")";
+        for (int r = 1; r < GridNotas->rowCount(); ++r) {
+            const qint16 aula = codigo_da_linha(GridNotas, r);
+            comando_sql = "delete from notas_bimestrais where naluno_classe = " + QString::number(aluno) +
+                          " and ndisciplina_professor_classe = " + QString::number(aula);
+            if (!executa_comando(comando_sql))
+                return false;
+            QVariantList valores{aluno, aula};
+            for (int c = 0; c < campos.size(); ++c) {
+                const QString t = texto_da_celula(GridNotas, r, 2 + c);
+                valores << (t.isNull() ? QString("") : t);  // an empty cell is an empty text, never null
+            }
+            comando_sql = insere;
+            if (!executa_comando(comando_sql, valores))
+                return false;
+        }
+        return true;
+    });
+    pb->define_valor(0);
+    if (!gravado)
+        avisa_erro_banco(erro_banco());
+}
+
+// --- closing and reopening the class ------------------------------------------------------------------------
+
+void FrmFichaNotasFaltas::finaliza()
+{
+    if (!Option7->isChecked()) {
+        mensagem("Esta classe já foi finalizada, portanto não pode ser alterada! Se mesmo assim você quiser "
+                 "alterá-la, escolha a opção reabrir no botão ao lado!",
+                 "Velinor", Icone::Informacao);
+        return;
+    }
+    if (!pergunta("Deseja realmente finalizar esta classe?", "Velinor", Icone::Nenhum))
+        return;
+    const QString classe = QString::number(codigo_curso_escolhido);
+    bool cursando = false;
+    // The check and the update see the same enrollments.
+    const bool finalizada = transacao([&] {
+        comando_sql = "select count(*) from alunos_classe where nperiodo_curso_classe =" + classe +
+                      " and csituacao ='Cursando'";
+        Registros r;
+        if (!r.abre(comando_sql, {}, true))
+            return false;
+        if (r.campo(0, 0).toInt() > 0) {
+            cursando = true;
+            return false;
+        }
+        comando_sql = "update periodo_cursos_classes set csituacao ='Finalizada' where ncodigo =" + classe;
+        return executa_comando(comando_sql);
+    });
+    if (cursando) {
+        mensagem("Esta classe possui alunos que estão cursando e portanto não pode ser finalizada!", "Velinor",
+                 Icone::Informacao);
+        return;
+    }
+    if (!finalizada) {
+        avisa_erro_banco(erro_banco());
+        return;
+    }
+    pb->define_valor(100);
+    mensagem("Classe finalizada com sucesso!", "Velinor", Icone::Informacao);
+    accept();
+}
+
+void FrmFichaNotasFaltas::reabre()
+{
+    if (!Option6->isChecked()) {
+        mensagem("Esta classe ja está aberta!", "Velinor", Icone::Informacao);
+        return;
+    }
+    if (!pergunta("Deseja realmente reabrir esta classe?", "Velinor", Icone::Nenhum))
+        return;
+    comando_sql = "update periodo_cursos_classes set csituacao ='Em andamento' where ncodigo = " +
+                  QString::number(codigo_curso_escolhido);
+    if (!executa_comando(comando_sql)) {
+        avisa_erro_banco(erro_banco());
+        return;
+    }
+    pb->define_valor(100);
+    mensagem("Ok! A classe está ativa novamente!", "Velinor", Icone::Informacao);
+    accept();
+}
+
+// --- printing and the result workbook -----------------------------------------------------------------------
+
+void FrmFichaNotasFaltas::imprime_ficha()
+{
+    if (GridNotas->rowCount() > LINHAS_DO_BOLETIM) {
+        mensagem("A ficha de notas e freqüências desta classe não pode ser impressa pois o número de disciplinas "
+                 "danificará o Layout da ficha!",
+                 "Velinor", Icone::Informacao);
+        return;
+    }
+    const qint16 aluno = aluno_selecionado();
+    if (aluno == 0)
+        return;
+    ControleRelatorio& cr = controle_relatorio();
+    cr.arquivo = ControleRelatorio::caminho_modelo(forma.modelo_boletim);
+    cr.formula = "{CABECALHO_NOTAS_FREQUENCIA.CODIGO_ALUNO_CLASSE}=" + QString::number(aluno);
+    cr.executa_unica(forma.zoom_boletim);
+}
+
+void FrmFichaNotasFaltas::resultado_final()
+{
+    comando_sql = "update sistema set nperiodo_curso_classe =  " + QString::number(codigo_curso_escolhido);
+    if (!executa_comando(comando_sql)) {
+        avisa_erro_banco(erro_banco());
+        return;
+    }
+    QString erro;
+    if (!gera_resultado_final(&erro)) {
+        mensagem("O resultado final não pôde ser gerado.\n\n" + erro, "Velinor", Icone::Aviso);
+        return;
+    }
+    if (!abre_arquivo(caminho_resultado()))
+        mensagem("O resultado final foi gravado em " + QDir::toNativeSeparators(caminho_resultado()) +
+                     ", mas nenhum programa de planilhas pôde abri-lo.",
+                 "Velinor", Icone::Aviso);
+}

@@ -1,0 +1,86 @@
+// The grade and absence sheet of one class of the year: the enrolled students, and for the selected one
+// the absences per bimester, the observations, the situation and one row per lesson of the class with
+// its bimester grades, total, average, concept, recovery and final average. Also closes and reopens
+// the class, prints the report card and opens the result workbook.
+//
+// The class is codigo_curso_escolhido and its text retorno, as the class lookup left them.
+#pragma once
+#include "notas.h"
+#include <QDialog>
+
+class BarraProgresso;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+class FrmFichaNotasFaltas : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmFichaNotasFaltas(QWidget* pai = nullptr);
+
+    // The tint of an exempted lesson's cells and of the whole grade grid while the sheet is locked.
+    static QColor cor_bloqueio();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void formata_grid(qint16 codigo_curso);
+    void mostra_alunos(qint16 codigo_curso);
+    void mostra_dados(qint16 codigo_aluno);
+    void mostra_aluno_selecionado();
+    void soma_pontos(int linha);
+    void soma_faltas();
+    void trava_campos();
+    void libera_campos();
+
+    void grava();
+    void finaliza();
+    void reabre();
+    void imprime_ficha();
+    void resultado_final();
+
+    // In-cell editors of the grade grid.
+    void abre_editor();
+    void confirma_nota();
+    void confirma_conceito();
+    void esconde_editores();
+    bool celula_dispensada(int linha, int coluna) const;
+
+    void sai_da_caixa_de_faltas(QLineEdit* caixa);
+    qint16 aluno_selecionado() const;
+    QString situacao_escolhida() const;
+
+    double nMedia = 0;
+    qint16 quantidade_bimestre = 0;
+    FormaFicha forma;
+    int mostrados_ = 0;           // students shown so far
+    int mostrados_no_clique_ = -1;
+
+    QTableWidget* GridAlunos = nullptr;
+    QTableWidget* GridNotas = nullptr;
+    QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr;
+    QPlainTextEdit* Text6 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QLabel* Label8 = nullptr;
+    QRadioButton *Option1 = nullptr, *Option2 = nullptr, *Option3 = nullptr, *Option4 = nullptr,
+                 *Option5 = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QRadioButton *Option6 = nullptr, *Option7 = nullptr;
+    QCheckBox* CheckMedia = nullptr;
+    QLineEdit* txtnota = nullptr;
+    QListWidget* ListConceito = nullptr;
+    QPushButton *Gravar = nullptr, *Finalizar = nullptr, *Reabrir = nullptr, *Command1 = nullptr,
+                *Sair = nullptr;
+    QMenu* MenuImpresso = nullptr;
+    QAction *FichaNotaFrequencia = nullptr, *ResultadoFinal = nullptr;
+    BarraProgresso* pb = nullptr;
+};

@@ -1,0 +1,161 @@
+#include "notas.h"
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+// The text in C form ("8.1", "-1e+16") when it is a number as the Brazilian locale writes it.
+std::optional<std::string> forma_c(const QString& texto)
+{
+    static const QRegularExpression numero(R"(^\s*([+-]?)([0-9]*)(?:,([0-9]*))?(?:[eE]([+-]?[0-9]{1,3}))?\s*$)");
+    const auto m = numero.match(texto);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return std::nullopt;
+    QString c = m.captured(1) + (m.captured(2).isEmpty() ? "0" : m.captured(2));
+    if (!m.captured(3).isEmpty())
+        c += "." + m.captured(3);
+    if (m.hasCaptured(4) && !m.captured(4).isEmpty())
+        c += "e" + m.captured(4);
+    if (c.startsWith('+'))
+        c.remove(0, 1);
+    return c.toStdString();
+}
+
+template <class T> std::optional<T> converte(const QString& texto)
+{
+    const auto c = forma_c(texto);
+    if (!c)
+        return std::nullopt;
+    T valor{};
+    // from_chars reads the C form whatever the process locale, and rounds to the nearest value.
+    const auto r = std::from_chars(c->data(), c->data() + c->size(), valor);
+    if (r.ec != std::errc() || r.ptr != c->data() + c->size() || !std::isfinite(valor))
+        return std::nullopt;
+    return valor;
+}
+}
+
+std::optional<double> le_numero(const QString& texto) { return converte<double>(texto); }
+std::optional<float> le_nota(const QString& texto) { return converte<float>(texto); }
+
+QString texto_decimal(double valor)
+{
+    if (valor == 0)
+        return "0";  // also for -0
+    QString t = QString::number(valor, 'g', 15);
+    t.replace('.', ',');
+    t.replace('e', 'E');
+    return t;
+}
+
+CalculoLinha calcula_linha(const QStringList& notas, double media_aprovacao)
+{
+    CalculoLinha c;
+    c.notas_completas = true;
+    double total = 0;
+    for (const QString& nota : notas) {
+        const auto valor = nota.isEmpty() ? std::nullopt : le_nota(nota);
+        if (!valor)
+            c.notas_completas = false;
+        else
+            total += double(*valor);
+    }
+    c.total = texto_decimal(total);
+    if (notas.isEmpty()) {
+        c.notas_completas = false;
+        return c;
+    }
+    c.media = texto_decimal(total / notas.size());
+    if (c.notas_completas) {
+        // The average is compared as it is written in its cell, read back.
+        const double media = le_numero(c.media).value_or(0);
+        const bool aprovado = media >= media_aprovacao;
+        c.conceito = aprovado ? "Aprovado" : "Recuperação";
+        c.recuperacao = aprovado ? "---" : "";
+    }
+    return c;
+}
+
+double numero_inicial(const QString& texto)
+{
+    double valor = 0;
+    int i = 0;
+    while (i < texto.size() && (texto[i] == ' ' || texto[i] == '\t'))
+        ++i;
+    for (; i < texto.size() && texto[i] >= '0' && texto[i] <= '9'; ++i)
+        valor = valor * 10 + (texto[i].unicode() - '0');
+    return valor;
+}
+
+QString soma_faltas(const QStringList& caixas)
+{
+    double total = 0;
+    for (const QString& c : caixas)
+        total += numero_inicial(c);
+    return texto_decimal(total);
+}
+
+bool faltas_validas(const QString& texto) { return le_numero(texto).has_value(); }
+
+bool faltas_para_gravar(const QString& texto, qint32& valor)
+{
+    const double numero = std::round(le_numero(texto).value_or(0));
+    if (numero < std::numeric_limits<qint32>::min() || numero > std::numeric_limits<qint32>::max())
+        return false;
+    valor = qint32(numero);
+    return true;
+}
+
+// --- the shape of the grid -------------------------------------------------------------------------------
+
+QStringList FormaFicha::cabecalho() const
+{
+    QStringList c{"", "Disciplina"};
+    for (int b = 1; b <= bimestres; ++b)
+        c << QString("Média %1° bimestre").arg(b);
+    c << "Total de pontos" << "Média" << "Conceito" << "Recuperação" << "Média final";
+    if (conselho)
+        c << "Conceito Final do professor" << "Resultado Final após conselho";
+    return c;
+}
+
+QVector<int> FormaFicha::larguras() const
+{
+    QVector<int> l{0, 2000};
+    if (conselho) {
+        for (int b = 0; b < bimestres; ++b)
+            l << 1500;
+        l << 1500 << 1500 << 1500 << 1500 << 1200 << 2000 << 2500;
+    } else {
+        for (int b = 0; b < bimestres; ++b)
+            l << 1400;
+        l << 1200 << -1 << 1200 << 1100 << -1;
+    }
+    return l;
+}
+
+QStringList FormaFicha::campos() const
+{
+    static const QStringList bimestrais = {"cmedia_pb", "cmedia_sb", "cmedia_tb", "cmedia_qb"};
+    QStringList c = bimestrais.mid(0, bimestres);
+    c << "ctotal_de_pontos" << "cmedia" << "cconceito" << "crecuperacao" << "cmedia_final";
+    if (conselho)
+        c << "cconceito_professor" << "cresultado_final";
+    return c;
+}
+
+FormaFicha forma_ficha(qint16 tipo_modulo, qint16 quantidade_bimestre)
+{
+    FormaFicha f;
+    if (tipo_modulo != 1) {
+        f.modelo_boletim = "ficha_anual_Reg.rpt";
+        return f;
+    }
+    // ETR: semester classes have two bimesters, annual ones (and a class of any other period) four.
+    f.bimestres = quantidade_bimestre == 2 ? 2 : 4;
+    f.conselho = false;
+    f.modelo_boletim = f.bimestres == 2 ? "ficha_semestral.rpt" : "ficha_anual.rpt";
+    f.zoom_boletim = 90;
+    return f;
+}

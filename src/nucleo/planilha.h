@@ -1,0 +1,39 @@
+// The result workbook: the final results of the class that the settings row names
+// (sistema.nperiodo_curso_classe), written as a spreadsheet file beside the programs and opened with the
+// desktop's spreadsheet program. Opening a file goes through one seam that tests replace.
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+// What the workbook presents: the class and, for each enrollment, the final average and concept of
+// every lesson, the total of absences and the situation.
+struct ResultadoDaClasse {
+    qint16 classe = 0;
+    QString escola, ano, curso, classe_nome, periodo, turno, numero, professor, situacao_classe;
+    QStringList disciplinas;                  // one per lesson of the class
+    struct Aluno {
+        QString chamada, nome, situacao, faltas;
+        QStringList medias, conceitos;        // one per lesson, in the order of `disciplinas`
+    };
+    QList<Aluno> alunos;                      // by roll number, then name
+};
+
+// Reads the results of a class (a handful of queries, none per student). False when the class does not
+// exist or a query fails; erro says why.
+bool le_resultado_final(qint16 classe, ResultadoDaClasse& r, QString* erro = nullptr);
+// The class named in the settings row (0 when none).
+qint16 classe_do_resultado();
+// Writes the workbook file (.xlsx). False, with erro, when it cannot be written.
+bool grava_planilha_resultado(const ResultadoDaClasse& r, const QString& arquivo, QString* erro = nullptr);
+// The workbook's place: resultado.xlsx in the folder relatorio beside the programs.
+QString caminho_resultado();
+// Reads the class of the settings row and writes its workbook to caminho_resultado().
+bool gera_resultado_final(QString* erro = nullptr);
+
+// Opens a file with the desktop's program for it; false when no program took it.
+bool abre_arquivo(const QString& arquivo);
+// Test seam: while set, abre_arquivo hands the file to it instead of the desktop (nullptr restores).
+void define_abertura(std::function<bool(const QString&)> abertura);
