@@ -139,6 +139,7 @@ private slots:
     void chamada_zero_ou_cancelar_nada_grava_data();
     void chamada_zero_ou_cancelar_nada_grava();
     void ponto_de_onibus_ate_30_caracteres();
+    void programa_sem_ponto_de_onibus();
     void altera_troca_aluno_data_e_ponto();
     void exclui_com_confirmacao();
     void exclui_recusado_pelo_banco();
@@ -363,6 +364,32 @@ void TesteMatriculas::ponto_de_onibus_ate_30_caracteres()
     grava_no_dialogo(c.d, {"Helena Prado", "01/03/2013", "5", longo});
     clica(&w, "Command1");
     QCOMPARE(consulta("select cponto_de_onibus from alunos_classe").toString(), longo.left(30));
+}
+
+// A program whose enrollments carry no bus stop (ETR) neither shows nor writes one.
+void TesteMatriculas::programa_sem_ponto_de_onibus()
+{
+    Cenario c(0);
+    define_perfil(perfil_etr());
+    const int curso_etr = fixture::curso_do_ano(fixture::curso("Técnico"), c.t.ano, 1, 5);
+    fixture::classe(curso_etr, c.t.tipo_classe);
+    fixture::aluno("Rui Etr", 1);
+    FrmMatriculas w;
+    auto* g2 = filho<QTableWidget>(&w, "Grid2");
+    QCOMPARE(g2->columnCount(), 6);
+    QCOMPARE(g2->columnWidth(2), twips(4800));
+    bool sem_caixa = false;
+    c.d.janelas << [&](QDialog* j) {
+        sem_caixa = j->findChild<QLineEdit*>("Text4") == nullptr;
+        j->reject();
+    };
+    grava_no_dialogo(c.d, {"Rui Etr", "01/03/2013", "1", QString()});
+    clica(&w, "Command1");
+    QVERIFY(sem_caixa);
+    clica(&w, "Command1");
+    define_perfil(perfil_regular());
+    QCOMPARE(conta("select count(*) from alunos_classe where cponto_de_onibus is null and nchamada = 1"), 1);
+    QCOMPARE(nomes_da_grade(&w), QStringList{"Rui Etr"});
 }
 
 void TesteMatriculas::altera_troca_aluno_data_e_ponto()

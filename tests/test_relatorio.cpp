@@ -168,7 +168,7 @@ void TesteRelatorio::html_escapa_valores_e_omite_linhas_vazias()
     const int a = fixture::aluno("<b>Ana & Cia</b>");
     ModeloRelatorio m;
     QVERIFY(le_modelo("[consulta]\nselect cnome, crg, cfone from alunos\n[cabecalho]\ncentro: RG {crg} fone {cfone}\n"
-                      "texto: Aluno {cnome}\ncampos: Nome={cnome}*3 | RG={crg}\n",
+                      "texto: Aluno {cnome}[, RG {crg}][ ({cnome})]\ncampos: Nome={cnome}*3 | RG={crg}\n",
                       m));
     Registros r;
     QVERIFY(r.abre(sql_do_modelo(m, {"alunos.ncodigo", a}), {a}));
@@ -177,7 +177,7 @@ void TesteRelatorio::html_escapa_valores_e_omite_linhas_vazias()
     QVERIFY(!html.contains("<b>Ana"));
     QVERIFY(html.contains("&lt;b&gt;Ana &amp; Cia&lt;/b&gt;"));
     const QString texto = documento_de(m, html)->toPlainText();
-    QVERIFY(texto.contains("Aluno <b>Ana & Cia</b>"));
+    QVERIFY(texto.contains("Aluno <b>Ana & Cia</b> (<b>Ana & Cia</b>)"));   // the empty bracket part left out
     QVERIFY2(!texto.contains("fone"), qPrintable(texto));   // every value of that line empty: left out
     QVERIFY(texto.contains("RG"));                         // a box keeps its caption when empty
 

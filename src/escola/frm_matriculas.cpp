@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -31,12 +32,25 @@ const QString TITULO = "Velinor";
 
 QString n(int valor) { return QString::number(valor); }
 
-void alinha_colunas(QTableWidget* grade, const QList<int>& centradas)
+// Centres the given columns and widens a column whose header or text would not fit its set width;
+// the grid is kept wide enough to show every column.
+void acerta_colunas(QTableWidget* grade, const QList<int>& centradas)
 {
     for (int linha = 0; linha < grade->rowCount(); ++linha)
         for (int c : centradas)
             if (QTableWidgetItem* item = grade->item(linha, c))
                 item->setTextAlignment(Qt::AlignCenter);
+    int total = 0;
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        if (grade->isColumnHidden(c))
+            continue;
+        const int definida = grade->columnWidth(c);
+        grade->resizeColumnToContents(c);
+        if (grade->columnWidth(c) < definida)
+            grade->setColumnWidth(c, definida);
+        total += grade->columnWidth(c);
+    }
+    grade->setMinimumWidth(total + grade->verticalScrollBar()->sizeHint().width() + 2 * grade->frameWidth());
 }
 }
 
@@ -194,10 +208,8 @@ FrmMatriculas::FrmMatriculas(QWidget* pai) : QDialog(pai)
     l->addWidget(rotulo(painel, "Alunos matriculados", "Label3"));
     Grid2 = cria_grade(painel, "Grid2");
     l->addWidget(Grid2);
-    for (QTableWidget* g : {Grid1, Grid2}) {
+    for (QTableWidget* g : {Grid1, Grid2})
         g->setMinimumHeight(11 * g->verticalHeader()->defaultSectionSize() + 4);
-        g->setMinimumWidth(twips(9000));
-    }
 
     auto* botoes = new QHBoxLayout;
     auto* Command1 = botao(painel, "&Incluir", "Command1");
@@ -245,7 +257,7 @@ void FrmMatriculas::mostra_cursos()
     preenche_grade(Grid1, registros,
                    {{"", "Curso/Série", "Turma", "Período", "Turno"}, {0, 4600, 600, 2800, 600}, 11});
     registros.fecha();
-    alinha_colunas(Grid1, {2, 4});
+    acerta_colunas(Grid1, {2, 4});
 }
 
 void FrmMatriculas::mostra_alunos()
@@ -270,7 +282,7 @@ void FrmMatriculas::mostra_alunos()
         registros.fecha();
     }
     preenche_grade(Grid2, linhas, {cabecalho, larguras, 11});
-    alinha_colunas(Grid2, {1, 3, 4});
+    acerta_colunas(Grid2, {1, 3, 4});
 }
 
 void FrmMatriculas::limpa_retorno()

@@ -166,11 +166,36 @@ public:
     QString erro;
 
     // vazio (if given) tells whether the text had placeholders and every one of them came out empty.
+    // A part in brackets, "[ - CEP {cep}]", is left out when its placeholders all come out empty.
     QString preenche(const QString& texto, int linha, bool* vazio = nullptr)
+    {
+        static const QRegularExpression opcional(R"(\[([^\[\]]*)\])");
+        QString saida;
+        int ultimo = 0, marcas = 0, preenchidas = 0;
+        auto it = opcional.globalMatch(texto);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            saida += simples(texto.mid(ultimo, m.capturedStart() - ultimo), linha, marcas, preenchidas);
+            int mm = 0, pp = 0;
+            const QString parte = simples(m.captured(1), linha, mm, pp);
+            if (mm == 0 || pp > 0)
+                saida += parte;
+            marcas += mm;
+            preenchidas += pp;
+            ultimo = m.capturedEnd();
+        }
+        saida += simples(texto.mid(ultimo), linha, marcas, preenchidas);
+        if (vazio)
+            *vazio = marcas > 0 && preenchidas == 0;
+        return saida;
+    }
+
+private:
+    QString simples(const QString& texto, int linha, int& marcas, int& preenchidas)
     {
         static const QRegularExpression marca(R"(\{([A-Za-z_][A-Za-z0-9_$]*)\})");
         QString saida;
-        int ultimo = 0, marcas = 0, preenchidas = 0;
+        int ultimo = 0;
         auto it = marca.globalMatch(texto);
         while (it.hasNext()) {
             const auto m = it.next();
@@ -181,12 +206,9 @@ public:
             saida += v.toHtmlEscaped();
             ultimo = m.capturedEnd();
         }
-        if (vazio)
-            *vazio = marcas > 0 && preenchidas == 0;
         return saida + texto.mid(ultimo).toHtmlEscaped();
     }
 
-private:
     QString valor(const QString& nome, int linha)
     {
         const QString n = nome.toLower();
@@ -234,10 +256,11 @@ QString html_da_linha(const LinhaModelo& l, Preenchedor& p, int linha)
     if (l.tipo == "assinaturas") {
         const QStringList nomes = l.texto.split('|');
         QString h = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" style=\"margin-top:36px\"><tr>";
+        const QString traco(std::max(12, 72 / int(nomes.size()) - 2), '_');   // fits its share of the width
         for (const QString& n : nomes)
-            h += QString("<td width=\"%1%\" align=\"center\">________________________________<br>%2</td>")
+            h += QString("<td width=\"%1%\" align=\"center\">%2<br>%3</td>")
                      .arg(100 / nomes.size())
-                     .arg(p.preenche(n.trimmed(), linha));
+                     .arg(traco, p.preenche(n.trimmed(), linha));
         return h + "</tr></table>";
     }
     // campos: "Rótulo={coluna}*peso | ..." as a row of boxes, the caption small above the value.
@@ -260,10 +283,15 @@ QString html_da_linha(const LinhaModelo& l, Preenchedor& p, int linha)
     }
     QString h = "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                 "style=\"border-collapse:collapse; border-color:#000000\"><tr>";
-    for (const Caixa& c : caixas)
+    int usado = 0;
+    for (int k = 0; k < caixas.size(); ++k) {
+        const Caixa& c = caixas[k];
+        const int largura = k + 1 < caixas.size() ? 100 * c.peso / soma : 100 - usado;   // the last takes the rest
+        usado += largura;
         h += QString("<td width=\"%1%\"><span style=\"font-size:6.5pt; color:#404040\">%2</span><br>%3</td>")
-                 .arg(100 * c.peso / soma)
+                 .arg(largura)
                  .arg(c.rotulo, celula(c.valor));
+    }
     return h + "</tr></table>";
 }
 
@@ -528,8 +556,8 @@ bool ControleRelatorio::executa_lote()
         captura(Impressao{TipoExecucao::Lote, arquivo, formula, 0, d->html, d->doc->toPlainText(), d->registros});
         return true;
     }
-    const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
-    if (!somente_pdf_ && !padrao.isNull()) {
+    const QPrinterInfo padrao = somente_pdf_ ? QPrinterInfo() : QPrinterInfo::defaultPrinter();
+    if (!padrao.isNull()) {
         QPrinter impressora(padrao, QPrinter::HighResolution);
         prepara_impressora(impressora, d->modelo);
         d->doc->print(&impressora);

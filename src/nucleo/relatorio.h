@@ -20,6 +20,8 @@
 // With [colunas] the header and footer take their values from the first row and the table lists
 // every row; without it, header, body and footer repeat for each row, one page each.
 // Besides the columns of the query: {hoje} (dd/mm/yyyy), {hoje_extenso} and {total} (rows read).
+// A part of a text in brackets, "[ - CEP {cep}]", is left out when all its placeholders come out empty;
+// a line of text (titulo, subtitulo, centro, texto) whose placeholders all come out empty is left out.
 #pragma once
 #include <QObject>
 #include <QString>
