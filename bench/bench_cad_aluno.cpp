@@ -1,0 +1,120 @@
+// Opening the student register with 30,000 students of its teaching level, against running the bare
+// list statement through QSqlQuery on the same database. Prints both times and their ratio.
+//
+//   bench_cad_aluno [rounds]        (default 5; the best round of each side counts)
+#include "apoio/apoio.h"
+#include "escola/frm_cad_aluno.h"
+#include "nucleo/banco.h"
+#include "nucleo/perfil.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <cstdio>
+
+namespace {
+const int ALUNOS = 30000;
+const QString LISTA = "select ncodigo,cnome from alunos  where ntipo =2  order by cnome ";
+
+// The students in one statement (one transaction), their names in no particular order: the numbers
+// 0..29999 come from five tables of digits.
+bool insere_alunos()
+{
+    QString digitos = "(select 0 d from rdb$database";
+    for (int i = 1; i < 10; ++i)
+        digitos += QString(" union all select %1 from rdb$database").arg(i);
+    digitos += ")";
+    return executa_comando(QString("insert into alunos (cnome, cra, csexo, ntipo) "
+                                   "select 'Aluno ' || lpad(mod(n * 7919, %1), 5, '0') || ' Da Silva', n, 'Feminino', 2 "
+                                   "from (select a.d + 10 * b.d + 100 * c.d + 1000 * e.d + 10000 * f.d n "
+                                   "from %2 a, %2 b, %2 c, %2 e, %2 f) where n < %1")
+                               .arg(ALUNOS)
+                               .arg(digitos));
+}
+
+// The bare statement: every row read through a QSqlQuery of a connection of its own.
+qint64 lista_pura(int& linhas)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlDatabase db = QSqlDatabase::database("bench");
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    linhas = 0;
+    if (!q.exec(LISTA))
+        return -1;
+    while (q.next()) {
+        q.value(0);
+        q.value(1);
+        ++linhas;
+    }
+    return t.elapsed();
+}
+
+// The register opened and shown with its list loaded, then closed.
+qint64 abre_cadastro(int& linhas)
+{
+    QElapsedTimer t;
+    t.start();
+    frmCadAluno j;
+    j.show();
+    QCoreApplication::processEvents();
+    const qint64 ms = t.elapsed();
+    linhas = j.findChild<QTableWidget*>("grid1")->rowCount();
+    j.close();
+    return ms;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rodadas = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    define_perfil(perfil_regular());
+
+    BancoTeste banco;
+    if (!banco.ok()) {
+        std::fprintf(stderr, "sem banco modelo (%s): rode antes o teste cria_banco_modelo\n", VELINOR_MODELO);
+        return 1;
+    }
+    QElapsedTimer t;
+    t.start();
+    if (!insere_alunos()) {
+        std::fprintf(stderr, "a inclusão dos alunos falhou: %s\n", qPrintable(erro_banco()));
+        return 1;
+    }
+    std::printf("%d alunos incluídos em %lld ms\n", ALUNOS, t.elapsed());
+
+    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "bench");
+    db.setDatabaseName(banco.arquivo());
+    db.setUserName("SYSDBA");
+    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+    if (!db.open()) {
+        std::fprintf(stderr, "segunda conexão: %s\n", qPrintable(db.lastError().text()));
+        return 1;
+    }
+
+    qint64 melhor_pura = -1, melhor_janela = -1;
+    for (int r = 0; r < rodadas; ++r) {
+        int linhas_pura = 0, linhas_janela = 0;
+        const qint64 pura = lista_pura(linhas_pura);
+        const qint64 janela = abre_cadastro(linhas_janela);
+        if (pura < 0 || linhas_pura != ALUNOS || linhas_janela != ALUNOS) {
+            std::fprintf(stderr, "linhas lidas: comando %d, janela %d (esperadas %d)\n", linhas_pura, linhas_janela,
+                         ALUNOS);
+            return 1;
+        }
+        std::printf("rodada %d: comando %lld ms, cadastro %lld ms\n", r + 1, pura, janela);
+        melhor_pura = melhor_pura < 0 ? pura : std::min(melhor_pura, pura);
+        melhor_janela = melhor_janela < 0 ? janela : std::min(melhor_janela, janela);
+    }
+    std::printf("cadastro de alunos com %d alunos (melhor de %d rodadas)\n", ALUNOS, rodadas);
+    std::printf("  comando da lista via QSqlQuery: %lld ms\n", melhor_pura);
+    std::printf("  abertura de frmCadAluno:        %lld ms\n", melhor_janela);
+    std::printf("  razão cadastro/comando: %.2f\n", double(melhor_janela) / std::max<qint64>(1, melhor_pura));
+    return 0;
+}
