@@ -13,6 +13,7 @@ std::unique_ptr<Form1> login_e_lista()
         return nullptr;
     auto lista = std::make_unique<Form1>();
     lista->show();
+    lista->activateWindow();
     return lista;
 }
 
