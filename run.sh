@@ -25,4 +25,8 @@ fi
 
 programa=${1:-atalho}
 [ -x "$bin/$programa" ] || programa=modreg
+if [ "$programa" = atalho ]; then
+  # First use: the new database has no user yet; the first one is asked at the terminal.
+  "$bin/cria_usuario" || { echo "Nenhum usuário cadastrado: o atalho não foi aberto." >&2; exit 1; }
+fi
 exec "$bin/$programa"
