@@ -1,6 +1,7 @@
 // modcad's own windows on a real database: the school-year register, the users register and the
 // school's own record, and the main window opening each of them.
 #include "apoio/apoio.h"
+#include "cadastros/cadastros_simples.h"
 #include "cadastros/frm_cad_ano.h"
 #include "cadastros/frm_cad_escola_local.h"
 #include "cadastros/frm_cad_usuario.h"
@@ -11,6 +12,8 @@
 #include "nucleo/senha.h"
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +66,118 @@ QStringList linhas_da_grade(const QTableWidget* g, int coluna)
     return r;
 }
 
+// What each of the five registers is given in the tests: a value typed per column and what it is stored
+// as, the rows for the search, and a way to put a row of it in use.
+struct Registro {
+    QString tabela, filtro;                          // filtro: the rows the register shows
+    QList<QStringList> valores;                      // {column, typed, stored}
+    QString novo_nome, novo_nome_gravado;            // the name typed over on update
+    std::function<void()> linhas_da_busca;
+    QString busca;
+    QStringList achados;                             // in the search's order
+    std::function<void(int codigo)> em_uso;
+    bool exige_nome;
+};
+
+int classe_nova(int tipo_classe = 0, int titular = 0)
+{
+    const int ano = conta("select count(*) from ano_letivo where nano=2013") ? 2013 : fixture::ano(2013);
+    const int cda = fixture::curso_do_ano(fixture::curso("Curso de apoio"), ano);
+    return fixture::classe(cda, tipo_classe ? tipo_classe : fixture::tipo_classe("Apoio"), titular);
+}
+
+const Registro& registro(const QString& janela)
+{
+    static const QMap<QString, Registro> r = {
+        {"frmCadProfessores",
+         {"professores", "",
+          {{"cnome", "ana d'ávila", "Ana D'ávila"}, {"cuf", "sp", "sp"}, {"csexo", "Feminino", "Feminino"},
+           {"cdata_nasc", "01021980", "01/02/1980"}, {"cemail", "Ana@X.br", "Ana@X.br"}},
+          "ANA PAULA", "Ana Paula",
+          [] { fixture::professor("Maria Souza"); fixture::professor("Ana Maria"); fixture::professor("Mariana Lima"); },
+          "mari", {"Maria Souza", "Mariana Lima"},
+          [](int c) { classe_nova(0, c); }, true}},
+        {"FrmCadCurso",
+         {"cursos", "",
+          {{"cnome", "1ª série d'água", "1ª série d'água"}, {"cgrau", "1", "1"}, {"cserie", "a", "a"}},
+          "EJA", "EJA",
+          [] { fixture::curso("Primeira Série"); fixture::curso("Segunda série"); fixture::curso("Terceira Série"); },
+          "Série", {"Primeira Série", "Terceira Série"},
+          [](int c) { fixture::curso_do_ano(c, fixture::ano(2013)); }, true}},
+        {"FrmCadClasse",
+         {"classes", "", {{"cnome", "turma d'ouro", "Turma D'ouro"}}, "NOITE C", "Noite C",
+          [] { fixture::tipo_classe("Tarde B"); fixture::tipo_classe("Manhã"); fixture::tipo_classe("A Tarde"); },
+          "tarde", {"Tarde B", "A Tarde"},
+          [](int c) { classe_nova(c); }, true}},
+        {"FrmCadDisciplinas",
+         {"disciplinas", "", {{"cnome", "língua d'oeste", "Língua D'oeste"}}, "artes", "Artes",
+          [] { fixture::disciplina("Matemática"); fixture::disciplina("Português");
+               fixture::disciplina("Educação Matemática"); },
+          "matemática", {"Educação Matemática", "Matemática"},
+          [](int c) { fixture::aula(classe_nova(), c, 0); }, false}},
+        {"frmEscolaExterna",
+         {"escolas", " and ntipo=1",
+          {{"cnome", "escola d'ávila", "Escola D'ávila"}, {"cuf", "mg", "mg"}, {"cfax", "(11) 1234", "(11) 1234"},
+           {"cautorizacao_funcionamento", "Port. 12/90", "Port. 12/90"}},
+          "COLÉGIO NOVO", "Colégio Novo",
+          [] { fixture::escola("Escola Vizinha"); fixture::escola("Outra Escola"); fixture::escola("Escola Velha"); },
+          "escola v", {"Escola Velha", "Escola Vizinha"},
+          [](int c) {
+              const auto t = fixture::turma(1);
+              if (!executa_comando("insert into transferencias (nescola,naluno_classe,ddata) values (?,?,'2013-05-02')",
+                                   {c, t.matriculas.first()}))
+                  qFatal("transferencia: %s", qPrintable(erro_banco()));
+          },
+          false}},
+    };
+    return *r.find(janela);
+}
+
+std::unique_ptr<PadraoCadastro> abre_cadastro(const QString& janela)
+{
+    if (janela == "frmCadProfessores") return std::make_unique<FrmCadProfessores>();
+    if (janela == "FrmCadCurso") return std::make_unique<FrmCadCurso>();
+    if (janela == "FrmCadClasse") return std::make_unique<FrmCadClasse>();
+    if (janela == "FrmCadDisciplinas") return std::make_unique<FrmCadDisciplinas>();
+    return std::make_unique<FrmEscolaExterna>();
+}
+
+// Key presses of a text (QTest types ASCII only: other letters go as the key events of their text).
+void escreve(QWidget* caixa, const QString& texto)
+{
+    for (QChar c : texto) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(caixa, &tecla);
+    }
+}
+
+// Types a value into the field of a column as the user does.
+void digita(PadraoCadastro& j, const QString& coluna, const QString& texto)
+{
+    QWidget* w = j.campo(coluna);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        combo->setCurrentIndex(combo->findText(texto));
+        return;
+    }
+    auto* caixa = qobject_cast<QLineEdit*>(w);
+    caixa->setFocus();
+    caixa->selectAll();
+    QTest::keyClick(caixa, Qt::Key_Delete);
+    escreve(caixa, texto);
+    j.findChild<QPushButton*>("CmdOk")->setFocus();   // leaving the box formats a date
+}
+
+// Selects the list row holding a name.
+bool seleciona_nome(PadraoCadastro& j, const QString& nome)
+{
+    auto* g = j.findChild<QTableWidget*>("grid1");
+    const int linha = linhas_da_grade(g, 1).indexOf(nome);
+    if (linha < 0)
+        return false;
+    g->setCurrentCell(linha, 1);
+    return true;
+}
+
 template <class J> void mostra(J& j)
 {
     j.show();
@@ -86,6 +201,12 @@ private slots:
     void usuario_recusas();
     void escola_local_data();
     void escola_local();
+    void cadastros_data();
+    void cadastros();
+    void cadastros_nome_vazio_data();
+    void cadastros_nome_vazio();
+    void cadastros_tabela_vazia_e_modos_data();
+    void cadastros_tabela_vazia_e_modos();
     void principal_abre_cada_janela_data();
     void principal_abre_cada_janela();
 };
@@ -375,6 +496,159 @@ void TesteModcad::escola_local()
     QCOMPARE(j.isVisible(), !grava && !sair);
 }
 
+void TesteModcad::cadastros_data()
+{
+    QTest::addColumn<QString>("janela");
+    for (const QString& j : cadastros_simples())
+        QTest::newRow(qPrintable(j)) << j;
+}
+
+void TesteModcad::cadastros()
+{
+    QFETCH(QString, janela);
+    const Registro& reg = registro(janela);
+    BancoTeste banco;
+    DialogosTeste d;
+    reg.linhas_da_busca();
+    const int antes = conta("select count(*) from " + reg.tabela + " where 1=1" + reg.filtro);
+    auto j = abre_cadastro(janela);
+    mostra(*j);
+    QCOMPARE(j->objectName(), janela);
+    auto* grid = j->findChild<QTableWidget*>("grid1");
+    auto* novo = j->findChild<QPushButton*>("CmdNovo");
+    auto* gravar = j->findChild<QPushButton*>("CmdOk");
+    auto* excluir = j->findChild<QPushButton*>("CmdExcluir");
+    auto* busca = j->findChild<QLineEdit*>("CaixaDeBusca");
+    QCOMPARE(grid->rowCount(), antes);
+    QVERIFY(grid->isColumnHidden(0));
+
+    // insert: every column stored as the register says
+    novo->click();
+    for (const QStringList& v : reg.valores)
+        digita(*j, v[0], v[1]);
+    gravar->click();
+    QVERIFY2(d.mensagens().isEmpty(), qPrintable(d.ultima()));
+    const QString nome = reg.valores.first()[2];
+    const int codigo = conta("select ncodigo from " + reg.tabela + " where cnome=?" + reg.filtro, {nome});
+    QVERIFY(codigo > 0);
+    for (const QStringList& v : reg.valores)
+        QCOMPARE(consulta("select " + v[0] + " from " + reg.tabela + " where ncodigo=?", {codigo}).toString(), v[2]);
+    QCOMPARE(grid->rowCount(), antes + 1);
+
+    // shown again from the list, then updated in place
+    QVERIFY(seleciona_nome(*j, nome));
+    for (const QStringList& v : reg.valores)
+        QCOMPARE(j->valor(v[0]), v[2]);
+    digita(*j, "cnome", reg.novo_nome);
+    gravar->click();
+    QVERIFY(d.mensagens().isEmpty());
+    QCOMPARE(consulta("select cnome from " + reg.tabela + " where ncodigo=?", {codigo}).toString(),
+             reg.novo_nome_gravado);
+    QCOMPARE(conta("select count(*) from " + reg.tabela + " where 1=1" + reg.filtro), antes + 1);
+
+    // search: Enter in the search box, the rows in the search's order
+    busca->setFocus();
+    escreve(busca, reg.busca);
+    QTest::keyClick(busca, Qt::Key_Return);
+    QCOMPARE(linhas_da_grade(grid, 1), reg.achados);
+    QCOMPARE(j->valor("cnome"), reg.achados.first());
+    QVERIFY(busca->hasFocus());
+    // a search that finds nothing empties list and fields
+    busca->selectAll();
+    QTest::keyClicks(busca, "zzz%");
+    QTest::keyClick(busca, Qt::Key_Return);
+    QCOMPARE(grid->rowCount(), 0);
+    QVERIFY(j->valor("cnome").isEmpty());
+
+    // in use: the -530 message, nothing deleted
+    reg.em_uso(codigo);
+    busca->clear();
+    QTest::keyClick(busca, Qt::Key_Return);
+    QVERIFY(seleciona_nome(*j, reg.novo_nome_gravado));
+    excluir->click();
+    QCOMPARE(d.mensagens(), QStringList{USADO});
+    QCOMPARE(conta("select count(*) from " + reg.tabela + " where ncodigo=?", {codigo}), 1);
+    QVERIFY(linhas_da_grade(grid, 1).contains(reg.novo_nome_gravado));
+
+    // a row not in use is deleted after the Yes; a No keeps it
+    d.limpa();
+    QVERIFY(seleciona_nome(*j, reg.achados.last()));
+    d.respostas.enqueue(false);
+    excluir->click();
+    QCOMPARE(grid->rowCount(), antes + 1);
+    QVERIFY(seleciona_nome(*j, reg.achados.last()));
+    excluir->click();
+    QCOMPARE(conta("select count(*) from " + reg.tabela + " where cnome=?", {reg.achados.last()}), 0);
+    QCOMPARE(grid->rowCount(), antes);
+    QCOMPARE(d.mensagens(), QStringList());
+}
+
+void TesteModcad::cadastros_nome_vazio_data() { cadastros_data(); }
+
+void TesteModcad::cadastros_nome_vazio()
+{
+    QFETCH(QString, janela);
+    const Registro& reg = registro(janela);
+    BancoTeste banco;
+    DialogosTeste d;
+    auto j = abre_cadastro(janela);
+    mostra(*j);
+    const int antes = conta("select count(*) from " + reg.tabela);
+    j->findChild<QPushButton*>("CmdNovo")->click();
+    j->findChild<QPushButton*>("CmdOk")->click();
+    if (reg.exige_nome) {
+        QCOMPARE(d.mensagens(), QStringList{"O nome é obrigatório!"});
+        QCOMPARE(conta("select count(*) from " + reg.tabela), antes);
+        QVERIFY(!j->findChild<QPushButton*>("Cmdsair")->isEnabled());
+    } else {
+        QVERIFY(d.mensagens().isEmpty());
+        QCOMPARE(conta("select count(*) from " + reg.tabela + " where cnome=''" + reg.filtro), 1);
+    }
+}
+
+void TesteModcad::cadastros_tabela_vazia_e_modos_data() { cadastros_data(); }
+
+void TesteModcad::cadastros_tabela_vazia_e_modos()
+{
+    QFETCH(QString, janela);
+    const Registro& reg = registro(janela);
+    BancoTeste banco;
+    // nothing for the register to show but, for the teachers, the no-teacher row, which stays
+    const bool professores = janela == "frmCadProfessores";
+    QVERIFY(executa_comando("delete from " + reg.tabela + " where 1=1" + reg.filtro +
+                            (professores ? " and ncodigo<>0" : "")));
+    DialogosTeste d;
+    auto j = abre_cadastro(janela);
+    mostra(*j);
+    auto* grid = j->findChild<QTableWidget*>("grid1");
+    auto* novo = j->findChild<QPushButton*>("CmdNovo");
+    auto* sair = j->findChild<QPushButton*>("Cmdsair");
+    auto* excluir = j->findChild<QPushButton*>("CmdExcluir");
+    QCOMPARE(linhas_da_grade(grid, 1), professores ? QStringList{"Nenhum"} : QStringList());
+    QCOMPARE(j->findChild<QPushButton*>("CmdOk")->isEnabled(), professores);
+    QCOMPARE(excluir->isEnabled(), professores);
+    if (professores) {
+        excluir->click();
+        QCOMPARE(d.mensagens(), QStringList{"Este registro é usado pelo próprio sistema e não pode ser excluído!"});
+        QCOMPARE(conta("select count(*) from professores where ncodigo=0"), 1);
+    }
+    // new record: the search and Esc do nothing, cancel drops what was typed
+    novo->click();
+    digita(*j, "cnome", "digitado");
+    auto* busca = j->findChild<QLineEdit*>("CaixaDeBusca");
+    busca->setFocus();
+    QTest::keyClick(busca, Qt::Key_Return);
+    QTest::keyClick(busca, Qt::Key_Escape);
+    QVERIFY(j->isVisible());
+    QCOMPARE(j->valor("cnome"), QString("digitado"));
+    novo->click();
+    QVERIFY(sair->isEnabled());
+    QCOMPARE(j->valor("cnome"), professores ? QString("Nenhum") : QString());
+    QCOMPARE(conta("select count(*) from " + reg.tabela + " where cnome like 'igitado%'"), 0);
+    QTest::keyClick(busca, Qt::Key_Escape);
+    QVERIFY(!j->isVisible());
+}
+
 void TesteModcad::principal_abre_cada_janela_data()
 {
     QTest::addColumn<QString>("item");       // menu item, or a side icon / caption label
@@ -382,6 +656,12 @@ void TesteModcad::principal_abre_cada_janela_data()
     const QList<QPair<QString, QString>> itens = {
         {"Cadescola", "frmCadEscolaLocal"}, {"IniciaAnoLetivo", "frmCadAno"},
         {"Cadusuario", "FrmCadusuario"},    {"ConfiguraBanco", "frmConfiguracao"},
+        {"CadEscolaExterna", "frmEscolaExterna"}, {"professor", "frmCadProfessores"},
+        {"Curso", "FrmCadCurso"},           {"disciplina", "FrmCadDisciplinas"},
+        {"CadClassificaClasse", "FrmCadClasse"},
+        {"Image2", "frmCadProfessores"},    {"Label3", "frmEscolaExterna"},
+        {"Image4", "FrmCadCurso"},          {"Label5", "FrmCadDisciplinas"},
+        {"Image6", "FrmCadClasse"},
         {"Image1", "frmCadEscolaLocal"},    {"Label1", "frmCadEscolaLocal"},
         {"Image7", "frmCadAno"},            {"Label7", "frmCadAno"},
         {"Image8", "FrmCadusuario"},        {"Label8", "FrmCadusuario"},

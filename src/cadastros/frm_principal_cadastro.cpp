@@ -1,4 +1,5 @@
 #include "cadastros/frm_principal_cadastro.h"
+#include "cadastros/cadastros_simples.h"
 #include "cadastros/frm_cad_ano.h"
 #include "cadastros/frm_cad_escola_local.h"
 #include "cadastros/frm_cad_usuario.h"
@@ -24,6 +25,11 @@ const QMap<QString, std::function<void(QWidget*)>>& janelas()
 {
     static const QMap<QString, std::function<void(QWidget*)>> mapa = {
         {"Cadescola", [](QWidget* p) { abre_janela<FrmCadEscolaLocal>(p); }},
+        {"CadEscolaExterna", [](QWidget* p) { abre_janela<FrmEscolaExterna>(p); }},
+        {"professor", [](QWidget* p) { abre_janela<FrmCadProfessores>(p); }},
+        {"Curso", [](QWidget* p) { abre_janela<FrmCadCurso>(p); }},
+        {"disciplina", [](QWidget* p) { abre_janela<FrmCadDisciplinas>(p); }},
+        {"CadClassificaClasse", [](QWidget* p) { abre_janela<FrmCadClasse>(p); }},
         {"IniciaAnoLetivo", [](QWidget* p) { abre_janela<FrmCadAno>(p); }},
         {"Cadusuario", [](QWidget* p) { abre_janela<FrmCadusuario>(p); }},
         {"ConfiguraBanco", [](QWidget* p) { abre_janela<FrmConfiguracao>(p); }},

@@ -40,6 +40,7 @@
 //   text when it gets the focus; a date field has the date key mask and is reformatted on leaving.
 // - Over the list the pointer is a hand while the list has rows.
 #pragma once
+#include <QCoreApplication>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -109,6 +110,9 @@ class PadraoCadastro : public QDialog {
     Q_OBJECT
 public:
     PadraoCadastro(const DefinicaoCadastro& definicao, QWidget* pai = nullptr);
+    // Drops the application-wide focus connection first: a window destroyed while still shown (the
+    // program ending with a register open) hides itself in ~QDialog, after these members are gone.
+    ~PadraoCadastro() override { QObject::disconnect(QCoreApplication::instance(), nullptr, this, nullptr); }
 
     // Browse mode: Cmdsair enabled.
     bool modo_navegacao() const;
