@@ -4,6 +4,9 @@
 #include "frm_cad_aluno.h"
 #include "guarda_ficha.h"
 #include "frm_ficha_notas_faltas.h"
+#include "frm_alunos_desistentes.h"
+#include "frm_dispensas.h"
+#include "frm_rematricula.h"
 #include "nucleo/dialogos.h"
 
 bool abre_janela_do_item(FrmPrincipal* principal, const QString& item)
@@ -14,6 +17,12 @@ bool abre_janela_do_item(FrmPrincipal* principal, const QString& item)
         return abre_janela<frmCadAluno>(principal), true;
     if (item == "Matriculas")
         return abre_janela<FrmMatriculas>(principal), true;
+    if (item == "LanctoAlunosDesistente")
+        return abre_janela<FrmAlunosDesistentes>(principal), true;
+    if (item == "LancaDispensa")
+        return abre_janela<FrmDispensas>(principal), true;
+    if (item == "Rematricula")
+        return abre_janela<FrmRematricula>(principal), true;
     if (item == "Ficha")  // the grade sheet of the chosen class opens when the guard lets it
         return (guarda_ficha_notas(principal) ? abre_janela<FrmFichaNotasFaltas>(principal) : 0), true;
     return false;

@@ -1,0 +1,247 @@
+#include "frm_dispensas.h"
+#include "lancamentos.h"
+#include "nucleo/banco.h"
+#include "nucleo/dialogos.h"
+#include "nucleo/funcoes.h"
+#include "nucleo/globais.h"
+#include "nucleo/interface.h"
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+// Columns of the exemption grid.
+enum { DISPENSA, MATRICULA, ALUNO_MOTIVO };
+
+const OpcoesGrade GRADE_DISCIPLINAS{{}, {0, 4000}};
+const OpcoesGrade GRADE_DISPENSAS{{}, {0, 0, 4000}};
+}
+
+// --- the window -------------------------------------------------------------------------------------
+
+FrmDispensas::FrmDispensas(QWidget* pai) : QDialog(pai)
+{
+    auto* l = monta_janela(this, "FrmDispensas", "Lançamento de dispensas do aluno");
+    Grid1 = cria_grade(this, "Grid1");
+    grid2 = cria_grade(this, "grid2");
+    Grid3 = cria_grade(this, "Grid3");
+    Command1 = botao(this, "&Incluir", "Command1");
+    Command2 = botao(this, "&Excluir", "Command2");
+    Command3 = botao(this, "&Sair", "Command3");
+
+    l->addWidget(rotulo(this, "Cursos"));
+    l->addWidget(Grid1);
+    auto* baixo = new QGridLayout;
+    baixo->addWidget(rotulo(this, "Disciplinas"), 0, 0);
+    baixo->addWidget(rotulo(this, "Alunos dispensados"), 0, 1);
+    baixo->addWidget(grid2, 1, 0);
+    baixo->addWidget(Grid3, 1, 1);
+    l->addLayout(baixo);
+    linha_de_botoes(l, {Command1, Command2, Command3});
+    Grid1->setMinimumSize(twips(9000), twips(2400));
+    for (QTableWidget* g : {grid2, Grid3})
+        g->setMinimumSize(twips(4300), twips(3600));
+
+    connect(Grid1, &QTableWidget::cellClicked, this, [this] {
+        mostra_disciplinas();
+        escolhe_disciplina();
+    });
+    connect(Grid1, &QTableWidget::currentCellChanged, this, [this] {
+        mostra_disciplinas();
+        escolhe_disciplina();
+    });
+    // The exemption list always belongs to the lesson the cursor is on, whether it moved by mouse or
+    // by keyboard: removing an exemption clears the grades of that lesson.
+    connect(grid2, &QTableWidget::cellClicked, this, [this] { escolhe_disciplina(); });
+    connect(grid2, &QTableWidget::currentCellChanged, this, [this] { escolhe_disciplina(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { inclui(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { exclui(); });
+    // Sair is the cancel button: Esc closes the window too.
+    connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
+
+    mostra_cursos();
+    mostra_disciplinas();
+    escolhe_disciplina();
+}
+
+void FrmDispensas::mostra_cursos()
+{
+    const QSignalBlocker bloqueio(Grid1);
+    comando_sql = sql_classes_do_ano();
+    registros.abre(comando_sql);
+    preenche_grade(Grid1, registros, {{}, {0, 8700}});
+    registros.fecha();
+}
+
+void FrmDispensas::mostra_disciplinas()
+{
+    const qint16 classe = codigo_da_linha(Grid1);
+    if (classe == 0)
+        return;
+    const QSignalBlocker bloqueio(grid2);
+    comando_sql = "select disciplinas_professores_classes.ncodigo,disciplinas.cnome||' - '||professores.cnome "
+                  "from disciplinas_professores_classes,disciplinas,professores "
+                  "where disciplinas_professores_classes.ndisciplina = disciplinas.ncodigo and "
+                  "disciplinas_professores_classes.nprofessor = professores.ncodigo and "
+                  "disciplinas_professores_classes.nperiodo_curso_classe = " +
+                  QString::number(classe);
+    registros.abre(comando_sql);
+    preenche_grade(grid2, registros, GRADE_DISCIPLINAS);
+    registros.fecha();
+}
+
+void FrmDispensas::escolhe_disciplina()
+{
+    const qint16 aula = codigo_da_linha(grid2);
+    if (codigo_da_linha(Grid1) == 0)
+        return;
+    if (aula == 0) {
+        preenche_grade(Grid3, QVector<QVariantList>{}, GRADE_DISPENSAS);
+        return;
+    }
+    mostra_dispensa(codigo_da_linha(Grid1), aula);
+}
+
+void FrmDispensas::mostra_dispensa(qint16 ncurso, qint16 ndisciplina)
+{
+    comando_sql = "select dispensas.ncodigo,alunos_classe.ncodigo,alunos.cnome||' - '||coalesce(dispensas.cmotivo,'') "
+                  "from dispensas,alunos_classe,alunos,disciplinas_professores_classes,disciplinas,"
+                  "periodo_cursos_classes where dispensas.naluno_classe = alunos_classe.ncodigo and "
+                  "alunos_classe.naluno = alunos.ncodigo and "
+                  "dispensas.ndisciplina_professor_classe = disciplinas_professores_classes.ncodigo and "
+                  "disciplinas_professores_classes.ndisciplina = disciplinas.ncodigo and "
+                  "disciplinas_professores_classes.nperiodo_curso_classe = periodo_cursos_classes.ncodigo and "
+                  "periodo_cursos_classes.ncodigo = " +
+                  QString::number(ncurso) + " and disciplinas_professores_classes.ncodigo = " +
+                  QString::number(ndisciplina);
+    registros.abre(comando_sql);
+    preenche_grade(Grid3, registros, GRADE_DISPENSAS);
+    registros.fecha();
+}
+
+void FrmDispensas::inclui()
+{
+    const qint16 aula = codigo_da_linha(grid2);
+    if (aula == 0)
+        return;
+    codigo_curso_escolhido = codigo_da_linha(Grid1);
+    abre_janela<FrmConsultaAlunoParaDispensa>(this);
+    if (codigo_aluno_escolhido == 0)
+        return;
+    // The exemption and the marks on the student's grade row of the lesson go in together.
+    const qint16 matricula = codigo_aluno_escolhido;
+    const QString motivo = retorno;
+    const bool gravou = transacao([&] {
+        comando_sql = "insert into dispensas (naluno_classe,ndisciplina_professor_classe,cmotivo) values (?,?,?)";
+        if (!executa_comando(comando_sql, {matricula, aula, motivo}))
+            return false;
+        comando_sql = "update notas_bimestrais set cmedia_pb = ' - ', cmedia_sb = ' - ', cmedia_tb = ' - ', "
+                      "cmedia_qb = ' - ', ctotal_de_pontos = ' - ', cmedia = ' - ', crecuperacao = ' - ', "
+                      "cmedia_final = ' - ', cconceito = 'Disp.' where naluno_classe = " +
+                      QString::number(matricula) + " and ndisciplina_professor_classe = " + QString::number(aula);
+        return executa_comando(comando_sql);
+    });
+    if (!gravou)
+        trata_erro(erro_banco());
+    escolhe_disciplina();
+}
+
+void FrmDispensas::exclui()
+{
+    const qint16 dispensa = codigo_da_linha(Grid3);
+    const qint16 aula = codigo_da_linha(grid2);
+    if (dispensa == 0 || aula == 0)
+        return;
+    if (!confirma_exclusao())
+        return;
+    const int matricula = texto_da_celula(Grid3, Grid3->currentRow(), MATRICULA).toInt();
+    // The grades the exemption covered are cleared with it: both or neither.
+    const bool excluiu = transacao([&] {
+        comando_sql = "update notas_bimestrais set cmedia_pb = null, cmedia_sb = null, cmedia_tb = null, "
+                      "cmedia_qb = null, ctotal_de_pontos = null, cconceito = null, crecuperacao = null, "
+                      "cmedia_final = null, cmedia = '  ' where naluno_classe = " +
+                      QString::number(matricula) + " and ndisciplina_professor_classe = " + QString::number(aula);
+        if (!executa_comando(comando_sql))
+            return false;
+        comando_sql = "delete from dispensas where ncodigo = " + QString::number(dispensa);
+        return executa_comando(comando_sql);
+    });
+    if (!excluiu)
+        trata_erro(erro_banco());
+    escolhe_disciplina();
+}
+
+// --- the dialog -------------------------------------------------------------------------------------
+
+FrmConsultaAlunoParaDispensa::FrmConsultaAlunoParaDispensa(QWidget* pai) : QDialog(pai)
+{
+    setObjectName("FrmConsultaAlunoParaDispensa");
+    setWindowTitle("Consulta de alunos para dispensa");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    Grid2 = cria_grade(this, "Grid2");
+    Command1 = botao(this, "&Cancelar", "Command1");
+    Command2 = botao(this, "&Ok", "Command2");
+
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(Grid2);
+    auto* campos = new QGridLayout;
+    Text1 = campo_texto(campos, 0, "Motivo da dispensa", "Text1", 255);
+    l->addLayout(campos);
+    linha_de_botoes(l, {Command2, Command1});
+    Grid2->setMinimumSize(twips(6400), twips(3600));
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    Grid2->installEventFilter(this);
+    connect(Grid2, &QTableWidget::cellDoubleClicked, this, [this] { escolhe(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { escolhe(); });
+    connect(Command1, &QPushButton::clicked, this, &FrmConsultaAlunoParaDispensa::reject);
+
+    mostra_alunos(codigo_curso_escolhido);
+}
+
+void FrmConsultaAlunoParaDispensa::mostra_alunos(qint16 ncurso)
+{
+    comando_sql = "select alunos_classe.ncodigo as codigo,alunos.cnome,alunos_classe.ddata_matricula "
+                  "from alunos_classe,alunos,periodo_cursos_classes where alunos_classe.naluno = alunos.ncodigo and "
+                  "alunos_classe.nperiodo_curso_classe = periodo_cursos_classes.ncodigo and "
+                  "periodo_cursos_classes.ncodigo = " +
+                  QString::number(ncurso);
+    registros.abre(comando_sql);
+    preenche_grade(Grid2, registros, {{}, {0, 5000, 1000}});
+    registros.fecha();
+}
+
+bool FrmConsultaAlunoParaDispensa::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Grid2 && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            escolhe();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void FrmConsultaAlunoParaDispensa::escolhe()
+{
+    const qint16 matricula = codigo_da_linha(Grid2);
+    if (matricula == 0)
+        return;
+    codigo_aluno_escolhido = matricula;
+    retorno = Text1->text();
+    accept();
+}
+
+void FrmConsultaAlunoParaDispensa::reject()
+{
+    retorno = "";
+    codigo_aluno_escolhido = 0;
+    QDialog::reject();
+}
