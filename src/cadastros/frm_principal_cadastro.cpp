@@ -12,7 +12,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -57,6 +59,9 @@ FrmPrincipalCadastro::FrmPrincipalCadastro(QWidget* pai) : QMainWindow(pai)
     barra->addWidget(painel1_, 1);
     barra->addWidget(painel2_, 1);
     setStatusBar(barra);
+    // the whole screen even where no window manager maximises it
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        setGeometry(tela->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -103,7 +108,7 @@ void FrmPrincipalCadastro::cria_paineis()
     const Par pares[] = {
         {1, "Estabelecimento", "Cadescola", QStyle::SP_DirHomeIcon},
         {2, "Professores", "professor", QStyle::SP_FileDialogContentsView},
-        {3, "Escolas", "CadEscolaExterna", QStyle::SP_DriveNetIcon},
+        {3, "Escolas", "CadEscolaExterna", QStyle::SP_ComputerIcon},
         {4, "Cursos", "Curso", QStyle::SP_FileDialogListView},
         {5, "Disciplinas", "disciplina", QStyle::SP_FileDialogDetailedView},
         {6, "Tipo de turmas", "CadClassificaClasse", QStyle::SP_FileDialogNewFolder},
@@ -113,7 +118,9 @@ void FrmPrincipalCadastro::cria_paineis()
     for (const Par& p : pares) {
         auto* imagem = new QLabel(picture1);
         imagem->setObjectName(QString("Image%1").arg(p.n));
-        imagem->setPixmap(style()->standardIcon(p.icone).pixmap(36, 36));
+        // some themes draw only small versions of an icon: scaled up to the size of the others
+        imagem->setPixmap(style()->standardIcon(p.icone).pixmap(36, 36).scaled(36, 36, Qt::KeepAspectRatio,
+                                                                                 Qt::SmoothTransformation));
         imagem->setAlignment(Qt::AlignCenter);
         auto* legenda = new QLabel(p.texto, picture1);
         legenda->setObjectName(QString("Label%1").arg(p.n));
