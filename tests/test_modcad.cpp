@@ -416,7 +416,7 @@ void TesteModcad::usuario_senha_com_sal()
     j.grid1->setCurrentCell(linhas_da_grade(j.grid1, 1).indexOf("Beto"), 1);
     j.Text1->setText("roberto");
     j.CmdOk->click();
-    QCOMPARE(senha_de("Roberto"), h2);
+    QVERIFY(senha_de("Roberto") == h2);   // compared quietly: no stored value in the output
     // the plain-text row becomes a hash once a password is saved for it
     j.grid1->setCurrentCell(linhas_da_grade(j.grid1, 1).indexOf("Antiga"), 1);
     QVERIFY(j.Text2->text().isEmpty());
@@ -450,7 +450,7 @@ void TesteModcad::usuario_recusas()
     QCOMPARE(d.mensagens(), QStringList{"O nome do usuário é obrigatório!"});
     QCOMPARE(conta("select count(*) from usuarios"), 0);
     QVERIFY(!j.Cmdsair->isEnabled());
-    QCOMPARE(j.Text2->text(), QString("sem nome"));
+    QVERIFY(j.Text2->text() == "sem nome");
     // cancel: back to browse on the empty list
     j.CmdNovo->click();
     QVERIFY(j.Cmdsair->isEnabled() && !j.CmdOk->isEnabled() && !j.CmdExcluir->isEnabled());
