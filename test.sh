@@ -9,7 +9,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 
 estado=$(mktemp -d /tmp/velinor-servidor.XXXXXX)
-parar() { banco/servidor_fb.sh stop "$estado" >/dev/null 2>&1 || true; rm -rf "$estado"; }
+parar() { "$raiz/banco/servidor_fb.sh" stop "$estado" >/dev/null 2>&1 || true; rm -rf "$estado"; }
 trap parar EXIT
 if banco/servidor_fb.sh start "$estado"; then
   senha=$(banco/servidor_fb.sh senha "$estado")

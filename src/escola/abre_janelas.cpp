@@ -1,5 +1,8 @@
 // Which window each item of the main window opens. Each task window is shown modally.
 #include "frm_principal.h"
+#include "frm_disciplinas_professores_classes.h"
+#include "frm_periodo_cursos.h"
+#include "frm_periodo_cursos_classe.h"
 #include "frm_matriculas.h"
 #include "frm_cad_aluno.h"
 #include "guarda_ficha.h"
@@ -17,6 +20,12 @@ bool abre_janela_do_item(FrmPrincipal* principal, const QString& item)
         return abre_janela<frmCadAluno>(principal), true;
     if (item == "Matriculas")
         return abre_janela<FrmMatriculas>(principal), true;
+    if (item == "CursoDoAnoLetivo")
+        return abre_janela<frmPeriodoCursos>(principal), true;
+    if (item == "MontaClasse")
+        return abre_janela<FrmPeriodoCursosClasse>(principal), true;
+    if (item == "AtribuiAulas")
+        return abre_janela<FrmDisciplinasProfessoresClasses>(principal), true;
     if (item == "LanctoAlunosDesistente")
         return abre_janela<FrmAlunosDesistentes>(principal), true;
     if (item == "LancaDispensa")
