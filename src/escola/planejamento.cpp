@@ -1,0 +1,64 @@
+#include "planejamento.h"
+#include "nucleo/interface.h"
+#include <algorithm>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+
+QLabel* titulo_planejamento(QWidget* pai, const QString& texto)
+{
+    auto* l = rotulo(pai, texto);
+    QFont f = l->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+bool barra_com_minimo(int linhas_dados, int minimo) { return linhas_dados + 1 >= minimo; }
+
+void aplica_barra_do_minimo(QTableWidget* grade, int linhas_dados, int minimo)
+{
+    grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grade->setVerticalScrollBarPolicy(barra_com_minimo(linhas_dados, minimo) ? Qt::ScrollBarAlwaysOn
+                                                                             : Qt::ScrollBarAlwaysOff);
+}
+
+void ajusta_altura(QTableWidget* grade, int linhas)
+{
+    grade->setFixedHeight(linhas * grade->verticalHeader()->defaultSectionSize() + 2 * grade->frameWidth());
+}
+
+void alinha_coluna(QTableWidget* grade, int coluna, Qt::Alignment alinhamento)
+{
+    for (int r = 0; r < grade->rowCount(); ++r)
+        if (QTableWidgetItem* item = grade->item(r, coluna))
+            item->setTextAlignment(alinhamento | Qt::AlignVCenter);
+}
+
+void volta_para_linha(QTableWidget* grade, int linha)
+{
+    if (grade->rowCount() == 0)
+        return;
+    linha = std::clamp(linha, std::min(primeira_linha(grade), grade->rowCount() - 1), grade->rowCount() - 1);
+    grade->setCurrentCell(linha, grade->currentColumn() >= 0 ? grade->currentColumn() : 1);
+}
+
+bool le_numero_aulas(const QString& texto, qint16& numero)
+{
+    if (texto.isEmpty())
+        return false;
+    for (QChar c : texto)
+        if (c < '0' || c > '9')
+            return false;
+    QString digitos = texto;
+    while (digitos.size() > 1 && digitos.startsWith('0'))
+        digitos.remove(0, 1);
+    if (digitos.size() > 5)
+        return false;
+    const int n = digitos.toInt();
+    if (n > MAXIMO_AULAS)
+        return false;
+    numero = qint16(n);
+    return true;
+}

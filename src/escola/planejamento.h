@@ -1,0 +1,40 @@
+// Pieces shared by the windows that plan the school year (courses of the year, classes, lessons):
+// the minimum-rows rule of their hand-filled grids, column alignment and the number of lessons.
+#pragma once
+#include "nucleo/dialogos.h"
+#include "nucleo/globais.h"
+#include <QLineEdit>
+#include <QString>
+#include <QtGlobal>
+
+class QLabel;
+class QTableWidget;
+class QWidget;
+
+// The heading label of a planning window.
+QLabel* titulo_planejamento(QWidget* pai, const QString& texto);
+
+// Opens a lookup for one field of the entry: the code global starts at 0, and the box shows the chosen
+// text, or is emptied when the lookup was cancelled (the code global then stays 0).
+template <class Consulta> void escolhe_com(QWidget* pai, qint16& codigo, QLineEdit* caixa)
+{
+    codigo = 0;
+    abre_janela<Consulta>(pai);
+    caixa->setText(!retorno.isEmpty() && codigo != 0 ? retorno : QString());
+}
+
+// A hand-filled grid padded to a minimum of rows (header included) shows its vertical scroll bar once
+// the header and the data rows reach that minimum, and none below it.
+bool barra_com_minimo(int linhas_dados, int minimo);
+// Applies that rule to a grid filled with linhas_dados rows under its header (no horizontal bar).
+void aplica_barra_do_minimo(QTableWidget* grade, int linhas_dados, int minimo);
+// Height that shows exactly n rows of the grid.
+void ajusta_altura(QTableWidget* grade, int linhas);
+void alinha_coluna(QTableWidget* grade, int coluna, Qt::Alignment alinhamento);
+// Puts the grid's current row back where it was after a reload (the last row when it got shorter).
+void volta_para_linha(QTableWidget* grade, int linha);
+
+// The largest number of lessons a lesson row holds.
+constexpr int MAXIMO_AULAS = 32767;
+// Reads a typed number of lessons: digits only, 0 to MAXIMO_AULAS.
+bool le_numero_aulas(const QString& texto, qint16& numero);
