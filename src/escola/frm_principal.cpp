@@ -125,7 +125,8 @@ void FrmPrincipal::cria_lateral()
         for (QLabel* w : {imagem, legenda}) {
             w->setCursor(Qt::PointingHandCursor);
             w->installEventFilter(this);
-            pares_[w] = p.item;
+            if (w != legenda || p.n != 7 || perfil().ano_pelo_rotulo)
+                pares_[w] = p.item;
         }
         coluna->addWidget(imagem);
         coluna->addWidget(legenda);
@@ -162,7 +163,8 @@ bool FrmPrincipal::eventFilter(QObject* o, QEvent* e)
 void FrmPrincipal::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMaximized))
+    if (perfil().volta_a_maximizar && e->type() == QEvent::WindowStateChange &&
+        !(windowState() & Qt::WindowMaximized))
         QMetaObject::invokeMethod(this, [this] { setWindowState(Qt::WindowMaximized); }, Qt::QueuedConnection);
 }
 

@@ -210,8 +210,9 @@ void FrmRematricula::rematricula()
     if (!verifica_rematricula())
         return;
     const QString data = conversor_data().converte_data(Text1->text());
-    // In modetr each new enrollment gets its place in the list (ticked or not) as its roll number.
-    const bool numera_chamada = perfil().tipo_modulo == perfil_etr().tipo_modulo;
+    // Where the program says so, each new enrollment gets its place in the list (ticked or not) as its
+    // roll number.
+    const bool numera_chamada = perfil().chamada_na_rematricula;
     // All the ticked students are enrolled, or none.
     const bool gravou = transacao([&] {
         for (int i = 0; i < List1->count(); ++i) {

@@ -25,10 +25,17 @@ PerfilModulo perfil_etr()
     p.nome_modulo = "ETR";
     p.relatorio_lista = "listapiloto.rpt";
     p.relatorio_matricula = "matricula.rpt";
-    p.relatorio_boletim = "ficha_anual.rpt";  // semester classes: ficha_semestral.rpt
+    p.relatorio_boletim = "ficha_anual.rpt";
+    p.relatorio_boletim_semestral = "ficha_semestral.rpt";
+    p.zoom_boletim = 90;
     p.periodo_por_curso = true;
     p.tem_titular = false;
     p.tem_ponto_onibus = false;
+    p.ano_pelo_rotulo = false;
+    p.volta_a_maximizar = false;
+    p.chamada_na_rematricula = true;
+    p.bimestres_pelo_periodo = true;
+    p.tem_conselho = false;
     return p;
 }
 

@@ -14,6 +14,15 @@ struct PerfilModulo {
     bool tem_titular = true;                // classes have a class teacher
     bool tem_ponto_onibus = true;           // enrollments carry a bus stop
     bool tem_ficha = true;                  // the grade sheet exists
+    bool ano_pelo_rotulo = true;            // the side caption "Ano Letivo" opens the chooser like its icon
+    bool volta_a_maximizar = true;          // the main window goes back to maximized whenever resized
+    bool chamada_na_rematricula = false;    // re-enrollment gives each student its place in the list as roll number
+    // Grade sheet: the bimesters of a class follow the period of its course of the year (5 and 6: two,
+    // 7: four) instead of always four; the teacher's final concept and the council's result columns.
+    bool bimestres_pelo_periodo = false;
+    bool tem_conselho = true;
+    QString relatorio_boletim_semestral;    // report card of a class of two bimesters
+    int zoom_boletim = 63;
 };
 
 PerfilModulo& perfil();
