@@ -6,6 +6,7 @@
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include <QLineEdit>
+#include <QProcess>
 #include <QtTest>
 
 class TesteNucleo : public QObject {
@@ -27,6 +28,7 @@ private slots:
     void recusas_do_banco_data();
     void recusas_do_banco();
     void transacao_tudo_ou_nada();
+    void conexao_perdida_e_avisada();
     void converte_data_ida_e_volta_data();
     void converte_data_ida_e_volta();
 };
@@ -249,6 +251,24 @@ void TesteNucleo::transacao_tudo_ou_nada()
         return executa_comando("update alunos_classe set nchamada = 9 where ncodigo = ?", {t.matriculas[0]});
     }));
     QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[0]}), 9);
+}
+
+void TesteNucleo::conexao_perdida_e_avisada()
+{
+    // Another process cuts this program's attachment, as a server restart or a network failure would.
+    BancoTeste banco;
+    QProcess isql;
+    isql.start("isql-fb", {"-q", "-user", "SYSDBA", banco.arquivo()});
+    QVERIFY(isql.waitForStarted());
+    isql.write("delete from mon$attachments where mon$attachment_id <> current_connection;\ncommit;\nquit;\n");
+    isql.closeWriteChannel();
+    QVERIFY(isql.waitForFinished(30000));
+    DialogosTeste d;
+    QVERIFY(!executa_comando("insert into classes (cnome) values (?)", {"Depois da queda"}));
+    QVERIFY2(d.ultima().contains("insert into classes"), qPrintable(d.ultima() + " / " + erro_banco()));
+    d.limpa();
+    QVERIFY(!registros.abre("select count(*) from classes"));
+    QVERIFY(d.ultima().contains("select count(*) from classes"));
 }
 
 void TesteNucleo::converte_data_ida_e_volta_data()

@@ -21,7 +21,8 @@ DefinicaoCadastro professores()
     d.legenda_lista = "Professores cadastrados";
     d.dica_busca = "Para procurar, entre com as iniciais do nome ou sobrenome e pressione enter:";
     d.tabela = "professores";
-    CampoCadastro sexo{"Combo1", "Sexo:", "csexo", 0, EspecieCampo::Combo};
+    // held to the column's width: a longer typed text would make the save fail
+    CampoCadastro sexo{"Combo1", "Sexo:", "csexo", 60, EspecieCampo::Combo};
     sexo.seleciona = false;
     sexo.itens = {"Masculino", "Feminino"};
     d.campos = {{"Text1", "Nome:", "cnome", 60},

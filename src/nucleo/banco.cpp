@@ -24,6 +24,12 @@ QString descreve(const QSqlError& e)
     return descricao_erro_banco(ok ? codigo : 0, texto);
 }
 
+// Connection lost, server gone, network failure: Firebird's SQL code -902, or no connection at all.
+bool banco_fora_de_alcance(const QSqlError& e)
+{
+    return e.nativeErrorCode() == "-902" || !conexao().isOpen();
+}
+
 bool prepara(QSqlQuery& q, const QString& sql, const QVariantList& valores)
 {
     if (!q.prepare(sql))
@@ -207,6 +213,10 @@ bool executa_comando(const QString& sql, const QVariantList& valores)
     QSqlQuery q(conexao());
     if (!prepara(q, sql, valores) || !q.exec()) {
         ultimo_erro = descreve(q.lastError());
+        // A database out of reach is no refusal the caller can explain: say so here, with the statement.
+        if (banco_fora_de_alcance(q.lastError()))
+            mensagem("O banco de dados não está acessível.\n\n" + q.lastError().text() + "\n\n" + sql, QString(),
+                     Icone::Critico);
         return false;
     }
     return true;
