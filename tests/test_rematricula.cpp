@@ -103,6 +103,7 @@ private slots:
     void tudo_ou_nada();
     void origem_sem_aprovados();
     void etr_numera_pela_lista();
+    void f12_abre_a_consulta_da_caixa();
 };
 
 void TesteRematricula::init()
@@ -361,6 +362,26 @@ void TesteRematricula::etr_numera_pela_lista()
     QCOMPARE(r.campo(1, 1).toInt(), 4);
     QCOMPARE(r.campo(2, 0).toString(), lista[4]);
     QCOMPARE(r.campo(2, 1).toInt(), 5);
+}
+
+void TesteRematricula::f12_abre_a_consulta_da_caixa()
+{
+    DialogosTeste d;
+    Janela w;
+    QApplication::setActiveWindow(&w.j);
+    d.janelas << responde_consulta("Primeira Série - A");
+    w.TextCurso->setFocus();
+    QTest::keyClick(w.TextCurso, Qt::Key_F12);
+    QCOMPARE(w.TextCurso->text(), QString("Primeira Série - A - Anual"));
+    w.ano("2014");
+    QStringList listados;
+    d.janelas << responde_consulta("Segunda Série", &listados);
+    QApplication::setActiveWindow(&w.j);
+    w.Textmu1->setFocus();
+    QTest::keyClick(w.Textmu1, Qt::Key_F12);
+    QCOMPARE(w.Textmu1->text(), QString("Segunda Série - A - Anual"));
+    QCOMPARE(listados.size(), 2);  // the classes of 2014
+    QCOMPARE(d.janelas_abertas, (QStringList{"FrmConsultaCursosClassesDoAno", "FrmConsultaCursosClassesDoAno"}));
 }
 
 QTEST_MAIN(TesteRematricula)

@@ -79,6 +79,8 @@ FrmRematricula::FrmRematricula(QWidget* pai) : QDialog(pai)
     Text1->setMaximumWidth(twips(1500));
     for (QLineEdit* caixa : {TextCurso, Textmu1})
         caixa->setMinimumWidth(twips(6000));
+    for (QPushButton* b : {Command4, Command3})
+        b->setFixedWidth(twips(500));
 
     // The destination years: the selected year and the later ones, none chosen at first.
     comando_sql = "select nano from ano_letivo where nano >= " + QString::number(ano_letivo_atual);
