@@ -207,7 +207,8 @@ private slots:
     void boletim_limite_data();
     void boletim_limite();
     void resultado_final();
-    void esc_fecha_com_editor_aberto();
+    void esc_fecha_data();
+    void esc_fecha();
 };
 
 void TesteFicha::abre_e_mostra_o_aluno()
@@ -344,6 +345,18 @@ void TesteFicha::opcoes_que_nao_se_escolhem()
     QCOMPARE(dialogos.registros[0].icone, Icone::Nenhum);
     QVERIFY(f.opcao(3)->isChecked());
     QVERIFY(!f.travada());
+    // Nor with the arrow keys: from "Cursando" down to "Remanejado".
+    f.opcao(3)->setFocus();
+    QTest::keyClick(f.opcao(3), Qt::Key_Down);
+    QCOMPARE(dialogos.registros.size(), 3);
+    QVERIFY(dialogos.registros[2].texto.contains("Se você deseja reamejar este aluno"));
+    QVERIFY(f.opcao(3)->isChecked());
+    QVERIFY(!f.travada());
+    // The other options move as usual.
+    QTest::keyClick(f.opcao(3), Qt::Key_Right);
+    QVERIFY(f.opcao(1)->isChecked());
+    QVERIFY(f.travada());
+    QCOMPARE(dialogos.registros.size(), 3);
 }
 
 void TesteFicha::calculos_ao_digitar_data()
@@ -871,21 +884,36 @@ void TesteFicha::resultado_final()
     define_pasta_programas(QString());
 }
 
-void TesteFicha::esc_fecha_com_editor_aberto()
+void TesteFicha::esc_fecha_data()
 {
+    QTest::addColumn<QString>("onde");
+    QTest::newRow("editor de nota") << "txtnota";
+    QTest::newRow("lista de conceitos") << "ListConceito";
+    QTest::newRow("grade de notas") << "GridNotas";
+    QTest::newRow("lista de alunos") << "GridAlunos";
+    QTest::newRow("caixa de faltas") << "Text1";
+}
+
+void TesteFicha::esc_fecha()
+{
+    QFETCH(QString, onde);
     BancoTeste banco;
     DialogosTeste dialogos;
-    const Cenario c = cenario(1);
+    cenario(1);
     Ficha f;
     QVERIFY(f.ok);
-    f.notas()->setCurrentCell(1, B1);
-    QTest::keyClick(f.notas(), Qt::Key_Return);
-    QTest::keyClicks(f.txtnota(), "7");
-    QTest::keyClick(f.txtnota(), Qt::Key_Escape);
+    f.notas()->setCurrentCell(1, onde == "ListConceito" ? int(CONCEITO) : int(B1));
+    if (onde == "txtnota" || onde == "ListConceito") {
+        QTest::keyClick(f.notas(), Qt::Key_Return);
+        QTest::keyClicks(f.txtnota(), "7");
+    }
+    QWidget* alvo = f.filho<QWidget>(qPrintable(onde));
+    QVERIFY(alvo->isVisible());
+    alvo->setFocus();
+    QTest::keyClick(alvo, Qt::Key_Escape);
     QVERIFY(!f.w.isVisible());
     QCOMPARE(f.w.result(), int(QDialog::Rejected));
     QCOMPARE(conta("select count(*) from notas_bimestrais"), 0);
-    Q_UNUSED(c);
 }
 
 QTEST_MAIN(TesteFicha)

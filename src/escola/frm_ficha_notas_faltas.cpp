@@ -75,6 +75,7 @@ FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
     GridNotas = cria_grade(this, "GridNotas");
     GridNotas->setSelectionBehavior(QAbstractItemView::SelectItems);
     GridNotas->setTabKeyNavigation(false);
+    GridNotas->setWordWrap(true);  // the headers take two lines in their narrow columns
 
     auto* faltas = new QGroupBox("Faltas bimestrais do aluno", this);
     auto* lf = new QGridLayout(faltas);
@@ -119,6 +120,7 @@ FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
         o->installEventFilter(this);
     }
     Option3->setChecked(true);
+    opcao_escolhida_ = Option3;
 
     Frame5 = new QGroupBox("Situação atual desta classe", this);
     Frame5->setObjectName("Frame5");
@@ -214,15 +216,26 @@ FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
     connect(GridNotas->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { esconde_editores(); });
     connect(GridNotas->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { esconde_editores(); });
 
-    for (QRadioButton* o : {Option1, Option2, Option4, Option5})
-        connect(o, &QRadioButton::toggled, this, [this](bool marcado) {
-            if (marcado)
-                trava_campos();
+    for (QRadioButton* o : {Option1, Option2, Option3})
+        connect(o, &QRadioButton::toggled, this, [this, o](bool marcado) {
+            if (!marcado)
+                return;
+            opcao_escolhida_ = o;
+            o == Option3 ? libera_campos() : trava_campos();
         });
-    connect(Option3, &QRadioButton::toggled, this, [this](bool marcado) {
-        if (marcado)
-            libera_campos();
-    });
+    for (QRadioButton* o : {Option4, Option5})
+        connect(o, &QRadioButton::toggled, this, [this, o](bool marcado) {
+            if (!marcado)
+                return;
+            if (!mostrando_situacao_ && opcao_escolhida_) {
+                // Reached with the arrow keys: refused as a click on it is.
+                mensagem(o == Option4 ? TEXTO_REMANEJAR : TEXTO_TRANSFERIR, "Velinor", Icone::Nenhum);
+                opcao_escolhida_->setChecked(true);
+                return;
+            }
+            opcao_escolhida_ = nullptr;
+            trava_campos();
+        });
 
     connect(Gravar, &QPushButton::clicked, this, [this] { grava(); });
     connect(Finalizar, &QPushButton::clicked, this, [this] { finaliza(); });
@@ -301,6 +314,8 @@ void FrmFichaNotasFaltas::formata_grid(qint16 codigo_curso)
                 if (r > 0)
                     item->setFlags(c < 2 ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             }
+        if (GridNotas->rowCount() > 0)
+            GridNotas->setRowHeight(0, 2 * GridNotas->fontMetrics().height() + 6);
         if (GridNotas->rowCount() > 1 && colunas > 2)
             GridNotas->setCurrentCell(1, 2);
     }
@@ -344,6 +359,7 @@ void FrmFichaNotasFaltas::mostra_dados(qint16 codigo_aluno)
     registros.fecha();
     Frame3->setEnabled(true);
     Label8->setText("Situacao atual do aluno");
+    mostrando_situacao_ = true;
     if (situacao_aluno == "Cursando") {
         Option3->setChecked(true);
     } else if (situacao_aluno == "Aprovado") {
@@ -355,6 +371,7 @@ void FrmFichaNotasFaltas::mostra_dados(qint16 codigo_aluno)
         Frame3->setEnabled(false);
         Label8->setText("Situacao atual do aluno (não pode ser alterada)");
     }
+    mostrando_situacao_ = false;
     pb->define_valor(60);
 
     comando_sql = "select csituacao from periodo_cursos_classes where ncodigo = " +
@@ -564,6 +581,10 @@ bool FrmFichaNotasFaltas::eventFilter(QObject* o, QEvent* e)
     if ((o == Option4 || o == Option5) && e->type() == QEvent::MouseButtonPress) {
         mensagem(o == Option4 ? TEXTO_REMANEJAR : TEXTO_TRANSFERIR, "Velinor", Icone::Nenhum);
         return true;
+    }
+    if ((o == Option4 || o == Option5) && e->type() == QEvent::FocusIn && opcao_escolhida_) {
+        opcao_escolhida_->setFocus();  // the arrow keys stay on the options that can be chosen
+        return false;
     }
     if (e->type() == QEvent::FocusOut)
         for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5})

@@ -64,6 +64,8 @@ private:
     FormaFicha forma;
     int mostrados_ = 0;           // students shown so far
     int mostrados_no_clique_ = -1;
+    bool mostrando_situacao_ = false;          // the stored situation is being shown
+    QRadioButton* opcao_escolhida_ = nullptr;  // the last of "Cursando", "Aprovado", "Reprovado" selected
 
     QTableWidget* GridAlunos = nullptr;
     QTableWidget* GridNotas = nullptr;
