@@ -17,7 +17,12 @@
 #include <QVBoxLayout>
 
 namespace {
-QString tipo() { return QString::number(perfil().tipo_modulo); }
+// The student-type condition of the lists: none in a program without a type of its own (tipo_modulo 0,
+// modcon), whose lookups list the rows of every teaching level.
+QString do_tipo()
+{
+    return perfil().tipo_modulo != 0 ? " and ntipo=" + QString::number(perfil().tipo_modulo) : QString();
+}
 QString ano() { return QString::number(ano_letivo_atual); }
 }
 
@@ -211,7 +216,7 @@ QString FrmConsultaCursosdoAno::sql_lista() const
     return "select periodo_cursos.ncodigo,cursos.cnome||' - '||periodos.cdescricao from periodos,periodo_cursos,cursos "
            " where periodos.ncodigo = periodo_cursos.nperiodo and periodo_cursos.ncurso = cursos.ncodigo and "
            "periodo_cursos.nano_letivo=" +
-           ano() + " and ntipo=" + tipo() + " order by cursos.cnome";
+           ano() + do_tipo() + " order by cursos.cnome";
 }
 
 FrmConsultaClasses::FrmConsultaClasses(QWidget* pai)
@@ -228,13 +233,12 @@ FrmConsultaAlunos::FrmConsultaAlunos(QWidget* pai)
 QString FrmConsultaAlunos::sql_lista() const
 {
     return "SELECT alunos.ncodigo,alunos.cnome from alunos where alunos.ncodigo not in(select alunos.ncodigo from "
-           "alunos,alunos_classe where alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando') "
-           "and ntipo=" +
-           tipo() + " order by cnome ";
+           "alunos,alunos_classe where alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando')" +
+           do_tipo() + " order by cnome ";
 }
 QString FrmConsultaAlunos::sql_busca() const
 {
-    return "select ncodigo,cnome from alunos where ntipo=" + tipo() + " and cnome like ?" + ESCAPE_BUSCA +
+    return QString("select ncodigo,cnome from alunos where cnome like ?") + ESCAPE_BUSCA + do_tipo() +
            " order by cnome";
 }
 
@@ -259,7 +263,7 @@ QString FrmConsultaCursosClassesDoAno::sql_lista() const
            " periodo_cursos_classes.nclasse = classes.ncodigo and periodo_cursos_classes.nperiodo_curso = "
            "periodo_cursos.ncodigo and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = "
            "periodos.ncodigo and periodo_cursos.nano_letivo = ano_letivo.nano " +
-           " and ano_letivo.nano = " + ano() + " and ntipo=" + tipo();
+           " and ano_letivo.nano = " + ano() + do_tipo();
 }
 
 FrmConsultaAlunosDaClasse::FrmConsultaAlunosDaClasse(QWidget* pai)

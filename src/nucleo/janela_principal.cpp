@@ -1,0 +1,134 @@
+#include "janela_principal.h"
+#include <QAction>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+JanelaPrincipal::JanelaPrincipal(const QString& titulo, QWidget* pai) : QMainWindow(pai)
+{
+    setObjectName("FrmPrincipal");
+    setWindowTitle(titulo);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* barra = new QStatusBar(this);
+    barra->setObjectName("StatusBar1");
+    painel1_ = new QLabel(barra);
+    painel2_ = new QLabel(barra);
+    painel1_->setObjectName("Painel1");
+    painel2_->setObjectName("Painel2");
+    barra->addWidget(painel1_, 1);
+    barra->addWidget(painel2_, 1);
+    setStatusBar(barra);
+
+    // Without a window manager the maximised state alone does not fill the screen.
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        setGeometry(tela->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+}
+
+QAction* JanelaPrincipal::item_de_menu(QMenu* menu, const QString& nome, const QString& texto,
+                                       const QKeySequence& atalho)
+{
+    QAction* a = menu ? menu->addAction(texto) : menuBar()->addAction(texto);
+    a->setObjectName(nome);
+    if (!atalho.isEmpty()) {
+        a->setShortcut(atalho);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    itens_[nome] = a;
+    connect(a, &QAction::triggered, this, [this, nome] { executa_item(nome); });
+    return a;
+}
+
+void JanelaPrincipal::monta_paineis(const QList<ParLateral>& pares, const QColor& fundo)
+{
+    auto* centro = new QWidget(this);
+    auto* linha = new QHBoxLayout(centro);
+    linha->setContentsMargins(0, 0, 0, 0);
+
+    auto* lateral = new QFrame(centro);
+    lateral->setObjectName("Picture1");
+    QPalette cor = lateral->palette();
+    cor.setColor(QPalette::Window, fundo);
+    lateral->setPalette(cor);
+    lateral->setAutoFillBackground(true);
+    lateral->setFrameShape(QFrame::StyledPanel);
+    lateral->setMinimumWidth(150);
+    auto* coluna = new QVBoxLayout(lateral);
+    for (const ParLateral& p : pares) {
+        auto* imagem = new QLabel(lateral);
+        imagem->setObjectName(QString("Image%1").arg(p.numero));
+        imagem->setPixmap(style()->standardIcon(p.icone).pixmap(40, 40));
+        imagem->setAlignment(Qt::AlignCenter);
+        auto* legenda = new QLabel(p.legenda, lateral);
+        legenda->setObjectName(QString("Label%1").arg(p.numero));
+        legenda->setAlignment(Qt::AlignCenter);
+        for (QLabel* w : {imagem, legenda}) {
+            w->setCursor(Qt::PointingHandCursor);
+            w->installEventFilter(this);
+            pares_[w] = p.item;
+        }
+        coluna->addWidget(imagem);
+        coluna->addWidget(legenda);
+        coluna->addSpacing(8);
+    }
+    coluna->addStretch();
+    linha->addWidget(lateral);
+
+    auto* direita = new QVBoxLayout;
+    auto* titulo = new QLabel(windowTitle(), centro);
+    titulo->setObjectName("Label9");
+    titulo->setFont(QFont("Arial", 20));
+    auto* dica = new QLabel("Clique em  uma das opções ao lado ou selecione pelo menu...", centro);
+    dica->setObjectName("Label10");
+    dica->setFont(QFont("Arial", 12));
+    direita->addWidget(titulo);
+    direita->addWidget(dica);
+    direita->addStretch();
+    linha->addLayout(direita, 1);
+    setCentralWidget(centro);
+}
+
+void JanelaPrincipal::define_status(const QString& painel1, const QString& painel2)
+{
+    painel1_->setText(painel1);
+    painel2_->setText(painel2);
+}
+
+QString JanelaPrincipal::texto_status(int painel) const
+{
+    return painel == 1 ? painel1_->text() : painel2_->text();
+}
+
+void JanelaPrincipal::habilita_pares(const QString& item, bool habilitado)
+{
+    for (auto p = pares_.cbegin(); p != pares_.cend(); ++p)
+        if (p.value() == item)
+            static_cast<QWidget*>(p.key())->setEnabled(habilitado);
+}
+
+bool JanelaPrincipal::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && pares_.contains(o)) {
+        if (static_cast<QWidget*>(o)->isEnabled() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            executa_item(pares_[o]);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void JanelaPrincipal::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    // no minimise or maximise button: the window stays maximised
+    if (e->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMaximized))
+        QMetaObject::invokeMethod(this, [this] { setWindowState(Qt::WindowMaximized); }, Qt::QueuedConnection);
+}

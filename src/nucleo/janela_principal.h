@@ -1,0 +1,51 @@
+// What the main window of every module program shares: maximised with a fixed border and no minimise
+// or maximise button, named menu items, a column of side pairs (an icon and its caption, which run the
+// same item as the menu), the title area and the status bar with two panels.
+#pragma once
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMap>
+#include <QStyle>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+class JanelaPrincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    QAction* item(const QString& nome) const { return itens_.value(nome); }
+    QString texto_status(int painel) const;
+    // Runs an item by name, as a click on its menu entry or side pair does; false when nothing ran.
+    virtual bool executa_item(const QString& nome) = 0;
+
+protected:
+    // A side pair: the icon ImageN above the caption LabelN, both running the item.
+    struct ParLateral {
+        int numero;
+        QString legenda;
+        QString item;
+        QStyle::StandardPixmap icone;
+    };
+
+    // The window FrmPrincipal with its caption, which the title area repeats.
+    explicit JanelaPrincipal(const QString& titulo, QWidget* pai = nullptr);
+    // A menu entry named nome that runs executa_item(nome); without a menu it stands on the menu bar.
+    QAction* item_de_menu(QMenu* menu, const QString& nome, const QString& texto,
+                          const QKeySequence& atalho = QKeySequence());
+    // The central area: the side column Picture1 with the pairs, top to bottom, on the given background,
+    // and the title area with the caption (Label9) and the hint (Label10).
+    void monta_paineis(const QList<ParLateral>& pares, const QColor& fundo);
+    void define_status(const QString& painel1, const QString& painel2);
+    // Enables or disables the icon and the caption of the pairs that run the item.
+    void habilita_pares(const QString& item, bool habilitado);
+
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    QMap<QString, QAction*> itens_;
+    QMap<QObject*, QString> pares_;   // side icon or caption -> item it runs
+    QLabel* painel1_ = nullptr;
+    QLabel* painel2_ = nullptr;
+};
