@@ -86,6 +86,7 @@ void FrmDisciplinasProfessoresClasses::mostra_cursos()
                         false});
         alinha_coluna(Grid1, 2, Qt::AlignHCenter);
         alinha_coluna(Grid1, 4, Qt::AlignHCenter);
+        ajusta_colunas(Grid1);
         if (linha >= 0)
             volta_para_linha(Grid1, linha);
     }
@@ -101,6 +102,7 @@ void FrmDisciplinasProfessoresClasses::mostra_disciplinas()
                              LINHAS_GRADES, false};
     if (classe == 0) {
         preenche_grade(Grid2, QVector<QVariantList>{}, opcoes);
+        ajusta_colunas(Grid2);
         return;
     }
     comando_sql = "select disciplinas_professores_classes.ncodigo,disciplinas.cnome,professores.cnome,"
@@ -113,6 +115,7 @@ void FrmDisciplinasProfessoresClasses::mostra_disciplinas()
     registros.abre(comando_sql);
     preenche_grade(Grid2, registros, opcoes);
     alinha_coluna(Grid2, AULA_QUANTIDADE, Qt::AlignHCenter);
+    ajusta_colunas(Grid2);
     registros.fecha();
 }
 

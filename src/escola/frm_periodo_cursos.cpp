@@ -33,12 +33,12 @@ frmPeriodoCursos::frmPeriodoCursos(QWidget* pai) : QDialog(pai)
     auto* q = new QGridLayout(quadro);
     Text2 = campo_texto(q, 0, "Curso:", "Text2", 0);
     Text2->setReadOnly(true);
-    Command4 = botao(quadro, "...", "Command4");
+    Command4 = botao_consulta(quadro, "Command4");
     q->addWidget(Command4, 0, 2);
     if (com_periodo) {
         Text1 = campo_texto(q, 1, "Período:", "Text1", 0);
         Text1->setReadOnly(true);
-        Command3 = botao(quadro, "...", "Command3");
+        Command3 = botao_consulta(quadro, "Command3");
         q->addWidget(Command3, 1, 2);
     }
     CmdOk = botao(quadro, "&Gravar", "CmdOk");
@@ -119,6 +119,7 @@ void frmPeriodoCursos::carrega_cursos_do_ano()
         return;
     preenche_grade(Grid1, registros, {{"", "Curso/Série", "Período"}, {0, 5100, 3000}, LINHAS_GRADE, false});
     aplica_barra_do_minimo(Grid1, registros.RecordCount(), LINHAS_GRADE);
+    ajusta_colunas(Grid1);
     registros.fecha();
 }
 

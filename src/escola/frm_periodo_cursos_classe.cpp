@@ -35,14 +35,14 @@ FrmPeriodoCursosClasse::FrmPeriodoCursosClasse(QWidget* pai) : QDialog(pai)
     auto* q = new QGridLayout(quadro);
     int linha = 0;
     Text2 = campo_texto(q, linha, "Curso:", "Text2", 0);
-    Command4 = botao(quadro, "...", "Command4");
+    Command4 = botao_consulta(quadro, "Command4");
     q->addWidget(Command4, linha++, 2);
     Text1 = campo_texto(q, linha, "Classe:", "Text1", 0);
-    Command3 = botao(quadro, "...", "Command3");
+    Command3 = botao_consulta(quadro, "Command3");
     q->addWidget(Command3, linha++, 2);
     if (com_titular) {
         Text5 = campo_texto(q, linha, "Professor titular:", "Text5", 0);
-        Command1 = botao(quadro, "...", "Command1");
+        Command1 = botao_consulta(quadro, "Command1");
         q->addWidget(Command1, linha++, 2);
     }
     Text3 = campo_texto(q, linha++, "Turno:", "Text3", TAMANHO_TEXTO);
@@ -153,6 +153,7 @@ void FrmPeriodoCursosClasse::dados_da_grid()
                        {{"", "Curso/Série", "Turma", com_titular ? "Professor titular" : "Período"},
                         {0, 4900, 600, 2800}, LINHAS_GRADE, false});
         alinha_coluna(Grid1, 2, Qt::AlignHCenter);
+        ajusta_colunas(Grid1);
         if (linha >= 0)
             volta_para_linha(Grid1, linha);
     }

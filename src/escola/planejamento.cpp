@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+
+QPushButton* botao_consulta(QWidget* pai, const QString& nome)
+{
+    QPushButton* b = botao(pai, "...", nome);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 24);
+    return b;
+}
 
 QLabel* titulo_planejamento(QWidget* pai, const QString& texto)
 {
@@ -34,6 +43,24 @@ void alinha_coluna(QTableWidget* grade, int coluna, Qt::Alignment alinhamento)
     for (int r = 0; r < grade->rowCount(); ++r)
         if (QTableWidgetItem* item = grade->item(r, coluna))
             item->setTextAlignment(alinhamento | Qt::AlignVCenter);
+}
+
+void ajusta_colunas(QTableWidget* grade)
+{
+    int total = 0;
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        if (grade->isColumnHidden(c))
+            continue;
+        int largura = grade->columnWidth(c);
+        for (int r = 0; r < grade->rowCount(); ++r)
+            if (const QTableWidgetItem* item = grade->item(r, c))
+                largura = std::max(largura, QFontMetrics(item->font()).horizontalAdvance(item->text()) + 12);
+        grade->setColumnWidth(c, largura);
+        total += grade->columnWidth(c);
+    }
+    const int largura = total + grade->verticalScrollBar()->sizeHint().width() + 2 * grade->frameWidth();
+    if (grade->minimumWidth() < largura)
+        grade->setMinimumWidth(largura);
 }
 
 void volta_para_linha(QTableWidget* grade, int linha)

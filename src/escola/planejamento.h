@@ -11,6 +11,10 @@ class QLabel;
 class QTableWidget;
 class QWidget;
 
+class QPushButton;
+
+// The "..." button beside a field that opens its lookup.
+QPushButton* botao_consulta(QWidget* pai, const QString& nome);
 // The heading label of a planning window.
 QLabel* titulo_planejamento(QWidget* pai, const QString& texto);
 
@@ -31,6 +35,9 @@ void aplica_barra_do_minimo(QTableWidget* grade, int linhas_dados, int minimo);
 // Height that shows exactly n rows of the grid.
 void ajusta_altura(QTableWidget* grade, int linhas);
 void alinha_coluna(QTableWidget* grade, int coluna, Qt::Alignment alinhamento);
+// Widens the visible columns that are narrower than their header or their texts (the widths are given
+// for a narrower font), and the grid with them.
+void ajusta_colunas(QTableWidget* grade);
 // Puts the grid's current row back where it was after a reload (the last row when it got shorter).
 void volta_para_linha(QTableWidget* grade, int linha);
 
