@@ -7,6 +7,7 @@
 #include "frm_cad_aluno.h"
 #include "guarda_ficha.h"
 #include "frm_ficha_notas_faltas.h"
+#include "frm_promocao.h"
 #include "frm_alunos_desistentes.h"
 #include "frm_dispensas.h"
 #include "frm_rematricula.h"
@@ -34,5 +35,7 @@ bool abre_janela_do_item(FrmPrincipal* principal, const QString& item)
         return abre_janela<FrmRematricula>(principal), true;
     if (item == "Ficha")  // the grade sheet of the chosen class opens when the guard lets it
         return (guarda_ficha_notas(principal) ? abre_janela<FrmFichaNotasFaltas>(principal) : 0), true;
+    if (item == "Promocao")
+        return abre_janela<FrmPromocao>(principal), true;
     return false;
 }

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -228,6 +229,11 @@ FrmMatriculas::FrmMatriculas(QWidget* pai) : QDialog(pai)
     connect(Command2, &QPushButton::clicked, this, &FrmMatriculas::exclui);
     connect(Command4, &QPushButton::clicked, this, &FrmMatriculas::reclassifica);
     connect(Command3, &QPushButton::clicked, this, &FrmMatriculas::reject);  // Esc too
+    if (perfil().esc_reclassifica) {
+        // Esc is the renumbering button here, not Sair.
+        auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        connect(esc, &QShortcut::activated, Command4, &QPushButton::click);
+    }
     connect(Grid1, &QTableWidget::cellClicked, this, [this] { mostra_alunos(); });
     connect(Grid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
         if (linha != anterior)

@@ -1,4 +1,5 @@
 #include "frm_principal.h"
+#include "frm_cad_aluno.h"
 #include "frm_escolhe_ano.h"
 #include "nucleo/dialogos.h"
 #include "nucleo/globais.h"
@@ -88,8 +89,10 @@ void FrmPrincipal::cria_menus()
     item(esp, "LanctoAlunosDesistente", "Lançamento de alunos desistentes");
     item(esp, "LancaDispensa", "Lançamento de dispensas do aluno");
     esp->addSeparator();
-    item(esp, "Ficha", "Ficha de notas e faltas");
-    esp->addSeparator();
+    if (perfil().tem_ficha) {
+        item(esp, "Ficha", "Ficha de notas e faltas");
+        esp->addSeparator();
+    }
     item(esp, "Rematricula", "Rematricula");
     esp->addSeparator();
     item(esp, "RemanejamentoAlunos", "Remanejamento de alunos");
@@ -112,7 +115,8 @@ void FrmPrincipal::cria_lateral()
         {3, "Montagem de classes", "MontaClasse", QStyle::SP_FileDialogNewFolder},
         {4, "Montagem de aulas", "AtribuiAulas", QStyle::SP_FileDialogContentsView},
         {5, "Matriculas", "Matriculas", QStyle::SP_FileIcon},
-        {6, "Ficha de notas e faltas", "Ficha", QStyle::SP_FileDialogInfoView},
+        perfil().tem_promocao ? Par{6, "Promoção de classes", "Promocao", QStyle::SP_ArrowUp}
+                              : Par{6, "Ficha de notas e faltas", "Ficha", QStyle::SP_FileDialogInfoView},
     };
     for (const Par& p : pares) {
         auto* imagem = new QLabel(centro);
@@ -153,7 +157,10 @@ bool FrmPrincipal::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::MouseButtonRelease && pares_.contains(o)) {
         auto* w = static_cast<QWidget*>(o);
         if (w->isEnabled() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-            executa_item(pares_[o]);
+            if (perfil().cadastro_alunos_sem_modal && w->objectName() == "Label1")
+                abre_cadastro_alunos_sem_modal();
+            else
+                executa_item(pares_[o]);
             return true;
         }
     }
@@ -213,5 +220,23 @@ void FrmPrincipal::executa_item(const QString& nome)
     }
     if (QAction* a = itens_.value(nome); a && !a->isEnabled())
         return;
+    // An item that only a side pair offers follows the pair's enabled state.
+    if (!itens_.contains(nome))
+        for (auto par = pares_.cbegin(); par != pares_.cend(); ++par)
+            if (par.value() == nome && !static_cast<QWidget*>(par.key())->isEnabled())
+                return;
     abre_janela_do_item(this, nome);
+}
+
+void FrmPrincipal::abre_cadastro_alunos_sem_modal()
+{
+    // One register at a time beside the main window; a second click brings it forward.
+    if (!cadastro_alunos_) {
+        cadastro_alunos_ = new frmCadAluno(this);
+        cadastro_alunos_->setAttribute(Qt::WA_DeleteOnClose);
+        cadastro_alunos_->setWindowModality(Qt::NonModal);
+    }
+    cadastro_alunos_->show();
+    cadastro_alunos_->raise();
+    cadastro_alunos_->activateWindow();
 }

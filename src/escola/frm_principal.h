@@ -3,9 +3,11 @@
 #pragma once
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 
 class ControleRelatorio;
 class QAction;
+class QDialog;
 class QLabel;
 class QStatusBar;
 
@@ -37,11 +39,13 @@ private:
     void cria_lateral();
     void escolhe_ano();
     void liga_menus(bool habilitado);
+    void abre_cadastro_alunos_sem_modal();
 
     QMap<QString, QAction*> itens_;
     QMap<QObject*, QString> pares_;   // side icon or caption -> item it runs
     QLabel* painel1_ = nullptr;
     QLabel* painel2_ = nullptr;
+    QPointer<QDialog> cadastro_alunos_;   // the register opened beside the main window
 };
 
 // Opens the window of a menu item of the main window. Returns false for an unknown item.

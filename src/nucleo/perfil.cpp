@@ -47,5 +47,8 @@ PerfilModulo perfil_infantil()
     p.relatorio_lista = "ListaPiloto_inf.rpt";
     p.relatorio_matricula = "matricula_inf.rpt";
     p.tem_ficha = false;
+    p.tem_promocao = true;
+    p.cadastro_alunos_sem_modal = true;
+    p.esc_reclassifica = true;
     return p;
 }

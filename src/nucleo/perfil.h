@@ -23,6 +23,9 @@ struct PerfilModulo {
     bool tem_conselho = true;
     QString relatorio_boletim_semestral;    // report card of a class of two bimesters
     int zoom_boletim = 63;
+    bool tem_promocao = false;              // classes are closed by promoting them whole (side pair 6)
+    bool cadastro_alunos_sem_modal = false; // the caption "Cadastro de alunos" opens the register modeless
+    bool esc_reclassifica = false;          // Esc in the enrollment window asks to renumber the class
 };
 
 PerfilModulo& perfil();

@@ -1,0 +1,200 @@
+#include "frm_promocao.h"
+#include "nucleo/banco.h"
+#include "nucleo/dialogos.h"
+#include "nucleo/funcoes.h"
+#include "nucleo/globais.h"
+#include "nucleo/interface.h"
+#include "nucleo/perfil.h"
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+// What an action does to the class and to every enrollment in it, and the question asked first.
+struct FrmPromocao::Mudanca {
+    const char* pergunta;
+    const char* classe;       // followed by the class code
+    const char* matriculas;   // followed by the class code
+};
+
+namespace {
+const QString TITULO = "Velinor";
+constexpr int LINHAS_MINIMAS = 13;  // header row included
+
+// A refusal the shared reporter knows (a message raised by the database, above all) is shown by it;
+// any other failure is shown with the database's own words, so that it never passes for a change.
+void avisa_falha(const QString& descricao)
+{
+    const QString codigo = descricao.section('=', 1).section(':', 0, 0);
+    if (codigo == "-836" || codigo == "-803" || codigo == "-530")
+        trata_erro(descricao);
+    else
+        mensagem("A classe não foi alterada: o banco de dados recusou a operação.\n\n" + descricao.section(':', 1),
+                 TITULO, Icone::Critico);
+}
+
+QLabel* figura(QWidget* pai, const QString& nome, QStyle::StandardPixmap icone)
+{
+    auto* l = new QLabel(pai);
+    l->setObjectName(nome);
+    l->setPixmap(pai->style()->standardIcon(icone).pixmap(40, 40));
+    l->setAlignment(Qt::AlignCenter);
+    l->setCursor(Qt::PointingHandCursor);
+    return l;
+}
+
+QLabel* legenda(QWidget* pai, const QString& texto, const QString& nome)
+{
+    auto* l = rotulo(pai, texto, nome);
+    l->setAlignment(Qt::AlignCenter);
+    l->setCursor(Qt::PointingHandCursor);
+    return l;
+}
+}
+
+FrmPromocao::FrmPromocao(QWidget* pai) : QDialog(pai)
+{
+    setObjectName("FrmPromocao");
+    setWindowTitle("Promoçao de classes");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(rotulo(this, "Cursos", "Label1"));
+    auto* meio = new QHBoxLayout;
+    Grid1 = cria_grade(this, "Grid1");
+    Grid1->setMinimumSize(twips(3800 + 1000 + 1700) + Grid1->verticalScrollBar()->sizeHint().width() +
+                              2 * Grid1->frameWidth(),
+                          LINHAS_MINIMAS * Grid1->verticalHeader()->defaultSectionSize() + 2 * Grid1->frameWidth());
+    meio->addWidget(Grid1, 1);
+
+    // The white panel with the two actions: only the icons act; the captions just show the hand.
+    auto* Picture1 = new QFrame(this);
+    Picture1->setObjectName("Picture1");
+    Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Picture1->setAutoFillBackground(true);
+    QPalette branco = Picture1->palette();
+    branco.setColor(QPalette::Window, Qt::white);
+    Picture1->setPalette(branco);
+    auto* acoes = new QVBoxLayout(Picture1);
+    Image5 = figura(Picture1, "Image5", QStyle::SP_ArrowUp);
+    Image1 = figura(Picture1, "Image1", QStyle::SP_BrowserReload);
+    acoes->addStretch();
+    acoes->addWidget(legenda(Picture1, "Promover esta classe", "Label5"));
+    acoes->addWidget(Image5);
+    acoes->addSpacing(24);
+    acoes->addWidget(legenda(Picture1, "Desfazer Promoção", "Label2"));
+    acoes->addWidget(Image1);
+    acoes->addStretch();
+    meio->addWidget(Picture1);
+    l->addLayout(meio);
+
+    Command2 = botao(this, "&Ok", "Command2");
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(Command2);
+    l->addLayout(botoes);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (QObject* o : {static_cast<QObject*>(Image5), static_cast<QObject*>(Image1), static_cast<QObject*>(Grid1)})
+        o->installEventFilter(this);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Grid1, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
+
+    mostra_cursos();
+}
+
+bool FrmPromocao::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        if (o == Image5) {
+            promove();
+            return true;
+        }
+        if (o == Image1) {
+            desfaz_promocao();
+            return true;
+        }
+    }
+    if (o == Grid1 && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void FrmPromocao::mostra_cursos()
+{
+    const qint16 antes = codigo_da_linha(Grid1);
+    comando_sql = "select periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome as classe, "
+                  "periodo_cursos_classes.csituacao "
+                  "from periodo_cursos_classes, classes, periodo_cursos, cursos, periodos, ano_letivo "
+                  "where periodo_cursos_classes.nclasse = classes.ncodigo "
+                  "and periodo_cursos_classes.nperiodo_curso = periodo_cursos.ncodigo "
+                  "and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = periodos.ncodigo "
+                  "and periodo_cursos.nano_letivo = ano_letivo.nano and ano_letivo.nano = " +
+                  QString::number(ano_letivo_atual) + " and periodo_cursos.ntipo = " +
+                  QString::number(perfil().tipo_modulo);
+    registros.abre(comando_sql);
+    preenche_grade(Grid1, registros, {{"", "Série", "Classe", "Situação"}, {0, 3800, 1000, 1700}, LINHAS_MINIMAS});
+    registros.fecha();
+    for (int linha = primeira_linha(Grid1); linha < Grid1->rowCount(); ++linha)
+        for (int coluna : {2, 3})
+            if (QTableWidgetItem* item = Grid1->item(linha, coluna))
+                item->setTextAlignment(Qt::AlignCenter);
+    // After an action the same class stays selected.
+    for (int linha = primeira_linha(Grid1); antes != 0 && linha < Grid1->rowCount(); ++linha)
+        if (codigo_da_linha(Grid1, linha) == antes)
+            Grid1->setCurrentCell(linha, 1);
+}
+
+void FrmPromocao::promove()
+{
+    static const Mudanca promocao{
+        "Confirma a promoção desta classe?",
+        "update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo  = ",
+        "update alunos_classe set csituacao = 'Aprovado' where nperiodo_curso_classe ="};
+    muda_situacao(promocao);
+}
+
+void FrmPromocao::desfaz_promocao()
+{
+    static const Mudanca estorno{
+        "Confirma o estorno da promoção desta classe?",
+        "update periodo_cursos_classes set csituacao = 'Em andamento' where ncodigo  = ",
+        "update alunos_classe set csituacao = 'Cursando' where nperiodo_curso_classe ="};
+    muda_situacao(estorno);
+}
+
+void FrmPromocao::muda_situacao(const Mudanca& m)
+{
+    const qint16 classe = codigo_da_linha(Grid1);
+    if (classe == 0)
+        return;
+    if (!pergunta(m.pergunta, TITULO, Icone::Nenhum))
+        return;
+    const QString codigo = QString::number(classe);
+    // The class and its enrollments change together or not at all.
+    const bool feito = transacao([&] {
+        comando_sql = m.classe + codigo;
+        if (!executa_comando(comando_sql))
+            return false;
+        comando_sql = m.matriculas + codigo;
+        return executa_comando(comando_sql);
+    });
+    if (!feito) {
+        avisa_falha(erro_banco());
+        return;
+    }
+    mostra_cursos();
+}

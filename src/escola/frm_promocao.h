@@ -1,0 +1,32 @@
+// Promotion of whole classes: the classes of the selected year with their state; promoting one closes
+// it and approves every enrollment in it, undoing the promotion reopens it and puts every enrollment
+// back to "Cursando".
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class FrmPromocao : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmPromocao(QWidget* pai = nullptr);
+
+    void mostra_cursos();
+    // The two actions on the class of the grid's current row (the clicks of Image5 and Image1).
+    void promove();
+    void desfaz_promocao();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    struct Mudanca;
+    void muda_situacao(const Mudanca& m);
+
+    QTableWidget* Grid1;
+    QLabel* Image5;
+    QLabel* Image1;
+    QPushButton* Command2;
+};
