@@ -11,6 +11,8 @@
 #include "frm_alunos_desistentes.h"
 #include "frm_dispensas.h"
 #include "frm_rematricula.h"
+#include "frm_remanejamento.h"
+#include "frm_transferencias.h"
 #include "nucleo/dialogos.h"
 
 bool abre_janela_do_item(FrmPrincipal* principal, const QString& item)
@@ -37,5 +39,13 @@ bool abre_janela_do_item(FrmPrincipal* principal, const QString& item)
         return (guarda_ficha_notas(principal) ? abre_janela<FrmFichaNotasFaltas>(principal) : 0), true;
     if (item == "Promocao")
         return abre_janela<FrmPromocao>(principal), true;
+    if (item == "RemanejamentoAlunos")
+        return abre_janela<FrmRemanejamento>(principal), true;
+    if (item == "DesfazRemanejamento")
+        return abre_janela<FrmDesfazRemanejamento>(principal), true;
+    if (item == "TransferenciaDeAlunos")
+        return abre_janela<frmTransferencias>(principal), true;
+    if (item == "DesfazTransferencia")
+        return abre_janela<frmDesfazTransferencia>(principal), true;
     return false;
 }

@@ -1,0 +1,167 @@
+#include "frm_transferencias.h"
+#include "consultas.h"
+#include "planejamento.h"
+#include "nucleo/banco.h"
+#include "nucleo/colunas_grade.h"
+#include "nucleo/conversor_data.h"
+#include "nucleo/dialogos.h"
+#include "nucleo/funcoes.h"
+#include "nucleo/globais.h"
+#include "nucleo/interface.h"
+#include <QDate>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+QString n(int valor) { return QString::number(valor); }
+}
+
+// --- the transfer ----------------------------------------------------------------------------------
+
+frmTransferencias::frmTransferencias(QWidget* pai)
+    : JanelaMovimento(pai, "frmTransferencias", "Transferencia de alunos", "Transferência")
+{
+    Text1 = linha_de_escolha("Curso", "Text1", "Command1", [this] { escolhe_classe(); });
+    Text2 = linha_de_escolha("Aluno", "Text2", "Command2", [this] { escolhe_aluno(); });
+    Text3 = linha_de_escolha("Escola", "Text3", "Command3", [this] { escolhe_escola(); });
+
+    Text4 = new QLineEdit(this);
+    Text4->setObjectName("Text4");
+    Text4->setMaxLength(10);
+    Text4->setFixedWidth(twips(1400));
+    instala_mascara(Text4, CampoData);
+    Text4->setText(QDate::currentDate().toString("dd/MM/yyyy"));
+    linha_livre("Data", Text4);
+
+    Text5 = new QPlainTextEdit(this);
+    Text5->setObjectName("Text5");
+    Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text5->setTabChangesFocus(true);  // Enter becomes Tab here too: no line break is typed
+    Text5->setFixedHeight(Text5->fontMetrics().lineSpacing() * 4 + 10);
+    Text5->installEventFilter(this);
+    connect(Text5, &QPlainTextEdit::textChanged, this, [this] {
+        const QString texto = Text5->toPlainText();
+        if (texto.size() <= TAMANHO_OBS)
+            return;
+        Text5->setPlainText(texto.left(TAMANHO_OBS));
+        Text5->moveCursor(QTextCursor::End);
+    });
+    linha_livre("Obs.", Text5);
+
+    Command4 = botao_de_acao("&Transferir", "Command4");
+    Command5 = botao_de_acao("&Sair", "Command5");
+    connect(Command4, &QPushButton::clicked, this, [this] { transfere(); });
+    // Sair is the cancel button: Esc closes the window as well.
+    connect(Command5, &QPushButton::clicked, this, &QDialog::reject);
+    termina_montagem();
+}
+
+// The remark selects its whole text when it gets the focus, like the boxes.
+bool frmTransferencias::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Text5 && e->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, Text5, [this] { Text5->selectAll(); });
+    return JanelaMovimento::eventFilter(o, e);
+}
+
+void frmTransferencias::escolhe_classe() { escolhe_com<FrmConsultaCursosClassesDoAno>(this, codigo_curso_escolhido, Text1); }
+void frmTransferencias::escolhe_aluno() { escolhe_com<FrmConsultaAlunosDaClasse>(this, codigo_aluno_escolhido, Text2); }
+void frmTransferencias::escolhe_escola() { escolhe_com<FrmConsultaEscola>(this, codigo_escola_escolhida, Text3); }
+
+bool frmTransferencias::verifica_transferencia()
+{
+    const QDate data = QDate::fromString(formata_data(Text4->text()), "dd/MM/yyyy");
+    if (!data.isValid() || data.year() != ano_letivo_atual) {
+        mensagem("A data informada esta incorreta!");
+        return false;
+    }
+    if (!matricula_cursando(codigo_aluno_escolhido)) {
+        mensagem("Este aluno não pode ser transferido!");
+        return false;
+    }
+    return true;
+}
+
+void frmTransferencias::transfere()
+{
+    if (!escolhas_preenchidas() || !verifica_transferencia())
+        return;
+    const QString data = conversor_data().converte_data(Text4->text());
+    QString obs = Text5->toPlainText();
+    if (obs.isNull())
+        obs = QLatin1String("");  // an empty remark is stored as empty text, not as null
+    const QString matricula = n(codigo_aluno_escolhido);
+    // The transfer row and the enrollment's new situation are written together or not at all.
+    const bool gravou = transacao([&] {
+        comando_sql = "insert into transferencias values (null," + n(codigo_escola_escolhida) + "," + matricula + ",?)";
+        if (!executa_comando(comando_sql, {data}))
+            return false;
+        comando_sql = "update alunos_classe set csituacao = 'Transferido', cobs = ? where ncodigo = " + matricula;
+        return executa_comando(comando_sql, {obs});
+    });
+    if (!gravou) {
+        avisa_falha_movimento("transferir o aluno");
+        return;
+    }
+    mensagem("Ok! O aluno foi transferido com sucesso!");
+    accept();
+}
+
+// --- the list of transfers and the undo -------------------------------------------------------------
+
+frmDesfazTransferencia::frmDesfazTransferencia(QWidget* pai)
+    : JanelaDesfaz(pai, "frmDesfazTransferencia", "Relação de alunos transferidos", "Alunos Transferidos",
+                   3000 + 3000 + 600 + 1500 + 1000 + 2000)
+{
+    recarrega();
+}
+
+// The transferred enrollments of the selected year, of every student type, with their school and date.
+void frmDesfazTransferencia::mostra_transferidos()
+{
+    comando_sql = "select alunos_classe.ncodigo,alunos.cnome,cursos.cnome,classes.cnome,periodos.cdescricao,"
+                  "transferencias.ddata,escolas.cnome "
+                  "from alunos_classe "
+                  "join alunos on alunos.ncodigo = alunos_classe.naluno "
+                  "join periodo_cursos_classes on periodo_cursos_classes.ncodigo = alunos_classe.nperiodo_curso_classe "
+                  "join periodo_cursos on periodo_cursos.ncodigo = periodo_cursos_classes.nperiodo_curso "
+                  "join cursos on cursos.ncodigo = periodo_cursos.ncurso "
+                  "join classes on classes.ncodigo = periodo_cursos_classes.nclasse "
+                  "join periodos on periodos.ncodigo = periodo_cursos.nperiodo "
+                  "join transferencias on transferencias.naluno_classe = alunos_classe.ncodigo "
+                  "join escolas on escolas.ncodigo = transferencias.nescola "
+                  "where alunos_classe.csituacao = 'Transferido' and periodo_cursos.nano_letivo = " +
+                  n(ano_letivo_atual);
+    const bool ok = registros.abre(comando_sql);
+    preenche_grade(Grid1, ok ? registros.linhas() : QVector<QVariantList>{},
+                   {{"", "Aluno", "Curso", "Classe", "Período", "Data", "Escola"},
+                    {0, 3000, 3000, 600, 1500, 1000, 2000},
+                    LINHAS_LISTA});
+    registros.fecha();
+    acerta_colunas(Grid1, {COL_CLASSE, COL_PERIODO, COL_DATA});
+}
+
+void frmDesfazTransferencia::estorna()
+{
+    const qint16 matricula = codigo_da_linha(Grid1);
+    if (matricula == 0)
+        return;
+    if (!pergunta("Deseja realmente desfazer a transferência do aluno(a) " +
+                  texto_da_celula(Grid1, Grid1->currentRow(), COL_ALUNO) + "?"))
+        return;
+    // Every transfer row of the enrollment goes; the remark stays in the enrollment.
+    const bool desfeito = transacao([&] {
+        comando_sql = "delete from transferencias where naluno_classe = " + n(matricula);
+        if (!executa_comando(comando_sql))
+            return false;
+        comando_sql = "update alunos_classe set csituacao =  'Cursando' where ncodigo = " + n(matricula);
+        return executa_comando(comando_sql);
+    });
+    if (!desfeito)
+        avisa_falha_movimento("desfazer a transferência");
+    recarrega();
+}
