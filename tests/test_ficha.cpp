@@ -2,6 +2,7 @@
 // computations as the user types, the save (rows written, all or nothing), closing and reopening the
 // class, the report card through the report control and the result workbook.
 #include "apoio/apoio.h"
+#include "apoio/ficha_teste.h"
 #include "escola/frm_ficha_notas_faltas.h"
 #include "nucleo/banco.h"
 #include "nucleo/barra_progresso.h"
@@ -123,61 +124,6 @@ QStringList linha_da_grade(QTableWidget* g, int linha)
         l << texto_da_celula(g, linha, c);
     return l;
 }
-
-// The sheet of the scenario's class, shown (the in-cell editors need a visible window with the focus).
-class Ficha {
-public:
-    Ficha()
-    {
-        w.show();
-        w.activateWindow();
-        ok = QTest::qWaitForWindowActive(&w);
-    }
-    template <class T> T* filho(const char* nome) const { return w.findChild<T*>(nome); }
-    QTableWidget* notas() const { return filho<QTableWidget>("GridNotas"); }
-    QTableWidget* alunos() const { return filho<QTableWidget>("GridAlunos"); }
-    QLineEdit* caixa(int n) const { return filho<QLineEdit>(qPrintable(QString("Text%1").arg(n))); }
-    QRadioButton* opcao(int n) const { return filho<QRadioButton>(qPrintable(QString("Option%1").arg(n))); }
-    QPushButton* botao(const char* nome) const { return filho<QPushButton>(nome); }
-    QAction* acao(const char* nome) const { return filho<QAction>(nome); }
-    QLineEdit* txtnota() const { return filho<QLineEdit>("txtnota"); }
-    QListWidget* conceitos() const { return filho<QListWidget>("ListConceito"); }
-    const QList<int>& progresso() const { return filho<BarraProgresso>("pb")->valores(); }
-    bool travada() const { return !notas()->isEnabled(); }
-
-    // Enter on a cell, the text typed key by key into the editor, Enter again.
-    bool digita(int linha, int coluna, const QString& texto)
-    {
-        notas()->setFocus();
-        notas()->setCurrentCell(linha, coluna);
-        QTest::keyClick(notas(), Qt::Key_Return);
-        if (!txtnota()->isVisible())
-            return false;
-        QTest::keyClicks(txtnota(), texto);
-        QTest::keyClick(txtnota(), Qt::Key_Return);
-        return !txtnota()->isVisible();
-    }
-    // Enter on the concept cell, the entry chosen in the list, Enter again.
-    bool escolhe_conceito(int linha, const QString& conceito)
-    {
-        notas()->setCurrentCell(linha, CONCEITO);
-        QTest::keyClick(notas(), Qt::Key_Return);
-        if (!conceitos()->isVisible())
-            return false;
-        conceitos()->setCurrentItem(conceitos()->findItems(conceito, Qt::MatchExactly).value(0));
-        QTest::keyClick(conceitos(), Qt::Key_Return);
-        return !conceitos()->isVisible();
-    }
-    void sai_da_caixa(int n, const QString& texto)
-    {
-        caixa(n)->setFocus();
-        caixa(n)->setText(texto);
-        notas()->setFocus();  // focus lost
-    }
-
-    FrmFichaNotasFaltas w;
-    bool ok = false;
-};
 }
 
 class TesteFicha : public QObject {

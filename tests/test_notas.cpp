@@ -1,6 +1,7 @@
 // The arithmetic of the grade sheet without widgets: reading grades, the general number text, the row
 // computation against the passing average, the absences and the shape of the grid per teaching level.
 #include "escola/notas.h"
+#include "nucleo/perfil.h"
 #include <QtTest>
 
 namespace {
@@ -179,7 +180,7 @@ void TesteNotas::faltas_para_gravar()
 
 void TesteNotas::forma_da_ficha()
 {
-    const FormaFicha reg = forma_ficha(2, 0);
+    const FormaFicha reg = forma_ficha(perfil_regular(), 0);
     QCOMPARE(reg.colunas(), 13);
     QCOMPARE(reg.cabecalho(),
              (QStringList{"", "Disciplina", "Média 1° bimestre", "Média 2° bimestre", "Média 3° bimestre",
@@ -197,7 +198,7 @@ void TesteNotas::forma_da_ficha()
     QCOMPARE(reg.zoom_boletim, 63);
 
     // ETR: no council columns, the result columns counted from the last one.
-    const FormaFicha semestre = forma_ficha(1, 2);
+    const FormaFicha semestre = forma_ficha(perfil_etr(), 2);
     QCOMPARE(semestre.colunas(), 9);
     QCOMPARE(semestre.cabecalho().mid(2), (QStringList{"Média 1° bimestre", "Média 2° bimestre", "Total de pontos",
                                                        "Média", "Conceito", "Recuperação", "Média final"}));
@@ -207,7 +208,7 @@ void TesteNotas::forma_da_ficha()
     QCOMPARE(semestre.coluna_conceito_professor(), -1);
     QCOMPARE(semestre.modelo_boletim, QString("ficha_semestral.rpt"));
     QCOMPARE(semestre.zoom_boletim, 90);
-    const FormaFicha anual = forma_ficha(1, 4);
+    const FormaFicha anual = forma_ficha(perfil_etr(), 4);
     QCOMPARE(anual.colunas(), 11);
     QCOMPARE(anual.modelo_boletim, QString("ficha_anual.rpt"));
     QCOMPARE(anual.larguras().size(), anual.colunas());

@@ -69,7 +69,7 @@ FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
     setObjectName("FrmFichaNotasFaltas");
     setWindowTitle("Ficha de notas e faltas");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    forma = forma_ficha(perfil().tipo_modulo, quantidade_bimestre);
+    forma = forma_ficha(perfil(), quantidade_bimestre);
 
     GridAlunos = cria_grade(this, "GridAlunos");
     GridNotas = cria_grade(this, "GridNotas");
@@ -291,6 +291,16 @@ void FrmFichaNotasFaltas::formata_grid(qint16 codigo_curso)
     for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5})
         c->clear();
     Text6->clear();
+    if (perfil().bimestres_pelo_periodo) {
+        comando_sql = "select periodos.ncodigo from periodo_cursos_classes,periodo_cursos,periodos where "
+                      " periodo_cursos_classes.nperiodo_curso=periodo_cursos.ncodigo and periodo_cursos.nperiodo = "
+                      "periodos.ncodigo and periodo_cursos_classes.ncodigo = " +
+                      QString::number(codigo_curso);
+        if (registros.abre(comando_sql) && !registros.vazio())
+            quantidade_bimestre = bimestres_do_periodo(registros.campo(0, 0).toString(), quantidade_bimestre);
+        registros.fecha();
+        forma = forma_ficha(perfil(), quantidade_bimestre);
+    }
     comando_sql = "select Disciplinas_professores_classes.ncodigo,disciplinas.cnome from "
                   "Disciplinas_professores_classes,disciplinas,professores "
                   " where Disciplinas_professores_classes.ndisciplina = disciplinas.ncodigo and "
@@ -320,8 +330,12 @@ void FrmFichaNotasFaltas::formata_grid(qint16 codigo_curso)
             GridNotas->setCurrentCell(1, 2);
     }
     registros.fecha();
-    Text3->setEnabled(Text1->isEnabled());
-    Text4->setEnabled(Text1->isEnabled());
+    // The absence boxes of bimesters the class does not have show asterisks and stay disabled.
+    for (QLineEdit* c : {Text3, Text4}) {
+        const bool existe = bimestre_da_caixa(c) <= forma.bimestres;
+        c->setText(existe ? QString() : QString(16, '*'));
+        c->setEnabled(existe && Text1->isEnabled());
+    }
 }
 
 void FrmFichaNotasFaltas::mostra_aluno_selecionado()
@@ -345,7 +359,7 @@ void FrmFichaNotasFaltas::mostra_dados(qint16 codigo_aluno)
         QLineEdit* caixas[] = {Text1, Text2, Text3, Text4, Text5};
         for (int i = 0; i < 5; ++i) {
             const QVariant v = registros.campo(0, QString(campos[i]));
-            if (!v.isNull())
+            if (!v.isNull() && bimestre_da_caixa(caixas[i]) <= forma.bimestres)
                 caixas[i]->setText(v.toString());
         }
     }
@@ -414,6 +428,16 @@ void FrmFichaNotasFaltas::mostra_dados(qint16 codigo_aluno)
     pb->define_valor(0);
 }
 
+// The bimester an absence box stands for (1 to 4); 0 for the total, which every sheet has.
+int FrmFichaNotasFaltas::bimestre_da_caixa(const QLineEdit* caixa) const
+{
+    const QLineEdit* caixas[] = {Text1, Text2, Text3, Text4};
+    for (int i = 0; i < 4; ++i)
+        if (caixas[i] == caixa)
+            return i + 1;
+    return 0;
+}
+
 // --- the lock -------------------------------------------------------------------------------------------------
 
 namespace {
@@ -439,7 +463,7 @@ void FrmFichaNotasFaltas::trava_campos()
 void FrmFichaNotasFaltas::libera_campos()
 {
     for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5})
-        c->setEnabled(true);
+        c->setEnabled(bimestre_da_caixa(c) <= forma.bimestres);
     Text6->setEnabled(true);
     GridNotas->setEnabled(true);
     fundo_da_grade(GridNotas, Qt::white);
@@ -637,10 +661,17 @@ void FrmFichaNotasFaltas::grava()
         comando_sql = "delete from faltas_bimestrais where naluno_classe = " + QString::number(aluno);
         if (!executa_comando(comando_sql))
             return false;
-        comando_sql = "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,nfalta_tb,nfalta_qb,"
-                      "ntotal_faltas) values (?,?,?,?,?,?)";
-        if (!executa_comando(comando_sql, faltas))
-            return false;
+        if (quantidade_bimestre == 2) {
+            comando_sql = "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,ntotal_faltas) "
+                          "values (?,?,?,?)";
+            if (!executa_comando(comando_sql, {faltas[0], faltas[1], faltas[2], faltas[5]}))
+                return false;
+        } else {
+            comando_sql = "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,nfalta_tb,nfalta_qb,"
+                          "ntotal_faltas) values (?,?,?,?,?,?)";
+            if (!executa_comando(comando_sql, faltas))
+                return false;
+        }
 
         pb->define_valor(66);
         const QString situacao = situacao_escolhida();

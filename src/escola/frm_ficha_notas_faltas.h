@@ -56,6 +56,7 @@ private:
     bool celula_dispensada(int linha, int coluna) const;
 
     void sai_da_caixa_de_faltas(QLineEdit* caixa);
+    int bimestre_da_caixa(const QLineEdit* caixa) const;
     qint16 aluno_selecionado() const;
     QString situacao_escolhida() const;
 

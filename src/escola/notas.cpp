@@ -1,4 +1,5 @@
 #include "notas.h"
+#include "nucleo/perfil.h"
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
@@ -145,17 +146,26 @@ QStringList FormaFicha::campos() const
     return c;
 }
 
-FormaFicha forma_ficha(qint16 tipo_modulo, qint16 quantidade_bimestre)
+qint16 bimestres_do_periodo(const QString& periodo, qint16 atual)
+{
+    if (periodo == "5" || periodo == "6")
+        return 2;
+    if (periodo == "7")
+        return 4;
+    return atual;
+}
+
+FormaFicha forma_ficha(const PerfilModulo& p, qint16 quantidade_bimestre)
 {
     FormaFicha f;
-    if (tipo_modulo != 1) {
-        f.modelo_boletim = "ficha_anual_Reg.rpt";
-        return f;
+    f.conselho = p.tem_conselho;
+    f.modelo_boletim = p.relatorio_boletim;
+    f.zoom_boletim = p.zoom_boletim;
+    // A class whose period gives no number of bimesters is shown with four: nothing is divided by zero.
+    if (p.bimestres_pelo_periodo && quantidade_bimestre == 2) {
+        f.bimestres = 2;
+        if (!p.relatorio_boletim_semestral.isEmpty())
+            f.modelo_boletim = p.relatorio_boletim_semestral;
     }
-    // ETR: semester classes have two bimesters, annual ones (and a class of any other period) four.
-    f.bimestres = quantidade_bimestre == 2 ? 2 : 4;
-    f.conselho = false;
-    f.modelo_boletim = f.bimestres == 2 ? "ficha_semestral.rpt" : "ficha_anual.rpt";
-    f.zoom_boletim = 90;
     return f;
 }

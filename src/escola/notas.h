@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <optional>
 
+struct PerfilModulo;
+
 // A number as the Brazilian locale writes it: optional sign, digits, at most one decimal comma, an
 // optional exponent ("1E+16"), blanks around it. No thousands separator. Empty or anything else: nullopt.
 std::optional<double> le_numero(const QString& texto);
@@ -65,7 +67,11 @@ struct FormaFicha {
     QStringList campos() const;
 };
 
-// The sheet of a teaching level (tipo_modulo) with the number of bimesters of the class (0 where the
-// level does not set it): Regular has four bimesters and the council columns; ETR has the bimesters of
-// its class, no council columns and a report card by its number of bimesters.
-FormaFicha forma_ficha(qint16 tipo_modulo, qint16 quantidade_bimestre);
+// The number of bimesters of a class from the code of the period of its course of the year (as text):
+// 5 and 6 (semester offerings) give 2, 7 (the annual offering) 4; any other code leaves atual as it was.
+qint16 bimestres_do_periodo(const QString& periodo, qint16 atual);
+
+// The sheet of a program for a class of quantidade_bimestre bimesters (0: not known). Where the program's
+// bimesters follow the period of the class, two make the semester sheet with its own report card, and
+// any other number the four-bimester one; elsewhere the sheet always has four.
+FormaFicha forma_ficha(const PerfilModulo& p, qint16 quantidade_bimestre);
