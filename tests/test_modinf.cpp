@@ -6,8 +6,11 @@
 #include "escola/consultas.h"
 #include "escola/frm_alunos_desistentes.h"
 #include "escola/frm_cad_aluno.h"
+#include "escola/frm_disciplinas_professores_classes.h"
 #include "escola/frm_dispensas.h"
 #include "escola/frm_matriculas.h"
+#include "escola/frm_periodo_cursos.h"
+#include "escola/frm_periodo_cursos_classe.h"
 #include "escola/frm_principal.h"
 #include "escola/frm_promocao.h"
 #include "nucleo/banco.h"
@@ -239,6 +242,9 @@ void TesteModinf::listas_so_do_infantil_data()
     QTest::newRow("consulta de alunos") << "FrmConsultaAlunos" << "grid1" << "alunos";
     QTest::newRow("consulta de cursos do ano") << "FrmConsultaCursosdoAno" << "grid1" << "cursos";
     QTest::newRow("consulta de classes do ano") << "FrmConsultaCursosClassesDoAno" << "grid1" << "classes";
+    QTest::newRow("cursos do ano") << "frmPeriodoCursos" << "Grid1" << "cursos";
+    QTest::newRow("montagem de classes") << "FrmPeriodoCursosClasse" << "Grid1" << "classes";
+    QTest::newRow("montagem de aulas") << "FrmDisciplinasProfessoresClasses" << "Grid1" << "classes";
     QTest::newRow("matrículas") << "FrmMatriculas" << "Grid1" << "classes";
     QTest::newRow("desistentes") << "FrmAlunosDesistentes" << "Grid1" << "classes";
     QTest::newRow("dispensas") << "FrmDispensas" << "Grid1" << "classes";
@@ -278,6 +284,12 @@ void TesteModinf::listas_so_do_infantil()
         w = std::make_unique<FrmConsultaCursosdoAno>();
     else if (janela == "FrmConsultaCursosClassesDoAno")
         w = std::make_unique<FrmConsultaCursosClassesDoAno>();
+    else if (janela == "frmPeriodoCursos")
+        w = std::make_unique<frmPeriodoCursos>();
+    else if (janela == "FrmPeriodoCursosClasse")
+        w = std::make_unique<FrmPeriodoCursosClasse>();
+    else if (janela == "FrmDisciplinasProfessoresClasses")
+        w = std::make_unique<FrmDisciplinasProfessoresClasses>();
     else if (janela == "FrmMatriculas")
         w = std::make_unique<FrmMatriculas>();
     else if (janela == "FrmAlunosDesistentes")
