@@ -28,6 +28,7 @@ private slots:
     void recusas_do_banco_data();
     void recusas_do_banco();
     void transacao_tudo_ou_nada();
+    void insercao_devolve_codigo();
     void conexao_perdida_e_avisada();
     void converte_data_ida_e_volta_data();
     void converte_data_ida_e_volta();
@@ -251,6 +252,21 @@ void TesteNucleo::transacao_tudo_ou_nada()
         return executa_comando("update alunos_classe set nchamada = 9 where ncodigo = ?", {t.matriculas[0]});
     }));
     QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[0]}), 9);
+}
+
+void TesteNucleo::insercao_devolve_codigo()
+{
+    // The key of a new row comes back from its own insert, once.
+    BancoTeste banco;
+    Registros r;
+    QVERIFY(r.abre("insert into classes (cnome) values (?) returning ncodigo", {"Nova"}));
+    QCOMPARE(r.RecordCount(), 1);
+    QCOMPARE(r.campo(0, "ncodigo").toInt(), conta("select ncodigo from classes where cnome = 'Nova'"));
+    // a refusal of such an insert is a failure with the database's reason, not an empty result
+    DialogosTeste d;
+    QVERIFY(!r.abre("insert into ano_letivo (nano) values (?) returning nano", {2013}, true) ||
+            !r.abre("insert into ano_letivo (nano) values (?) returning nano", {2013}, true));
+    QCOMPARE(r.erro().section('=', 1).section(':', 0, 0), QString("-803"));
 }
 
 void TesteNucleo::conexao_perdida_e_avisada()

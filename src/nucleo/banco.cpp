@@ -171,12 +171,28 @@ bool Registros::abre(const QString& sql, const QVariantList& valores, bool silen
     for (int i = 0; i < r.count(); ++i)
         nomes_ << r.fieldName(i);
     const int n = r.count();
+    // An INSERT ... RETURNING gives one row; the driver would hand it back for ever.
+    const QString inicio = sql.trimmed().section(' ', 0, 0).toLower();
+    const bool uma_linha = !q.isSelect() || inicio == "insert" || inicio == "update" || inicio == "delete" ||
+                           inicio == "execute";
     while (q.next()) {
         QVariantList linha;
         linha.reserve(n);
         for (int i = 0; i < n; ++i)
             linha << q.value(i);
         linhas_ << std::move(linha);
+        if (uma_linha)
+            break;
+    }
+    if (q.lastError().isValid()) {  // failed while the rows were read
+        linhas_.clear();
+        nomes_.clear();
+        erro_ = descreve(q.lastError());
+        ultimo_erro = erro_;
+        if (!silencioso)
+            mensagem("Não foi possível ler o banco de dados.\n\n" + q.lastError().text() + "\n\n" + sql,
+                     QString(), Icone::Critico);
+        return false;
     }
     aberto_ = true;
     return true;
