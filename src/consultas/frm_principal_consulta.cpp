@@ -37,10 +37,8 @@ void FrmPrincipalConsulta::verifica_ano()
                   ha_ano ? "Ano letivo de " + QString::number(ano_letivo_atual) + " selecionado..."
                          : "Nenhum ano letivo selecionado...");
     // item by item: the menu entries and their side pairs
-    for (const char* nome : ITENS_DO_ANO) {
-        item(nome)->setEnabled(ha_ano);
-        habilita_pares(nome, ha_ano);
-    }
+    for (const char* nome : ITENS_DO_ANO)
+        habilita_item(nome, ha_ano);
 }
 
 bool FrmPrincipalConsulta::executa_item(const QString& nome)

@@ -47,7 +47,8 @@ QAction* JanelaPrincipal::item_de_menu(QMenu* menu, const QString& nome, const Q
     return a;
 }
 
-void JanelaPrincipal::monta_paineis(const QList<ParLateral>& pares, const QColor& fundo)
+void JanelaPrincipal::monta_paineis(const QList<ParLateral>& pares, const QColor& fundo, int tamanho_icone,
+                                    int espaco)
 {
     auto* centro = new QWidget(this);
     auto* linha = new QHBoxLayout(centro);
@@ -65,7 +66,10 @@ void JanelaPrincipal::monta_paineis(const QList<ParLateral>& pares, const QColor
     for (const ParLateral& p : pares) {
         auto* imagem = new QLabel(lateral);
         imagem->setObjectName(QString("Image%1").arg(p.numero));
-        imagem->setPixmap(style()->standardIcon(p.icone).pixmap(40, 40));
+        // some themes draw only small versions of an icon: scaled up to the size of the others
+        imagem->setPixmap(style()->standardIcon(p.icone)
+                              .pixmap(tamanho_icone, tamanho_icone)
+                              .scaled(tamanho_icone, tamanho_icone, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         imagem->setAlignment(Qt::AlignCenter);
         auto* legenda = new QLabel(p.legenda, lateral);
         legenda->setObjectName(QString("Label%1").arg(p.numero));
@@ -73,26 +77,29 @@ void JanelaPrincipal::monta_paineis(const QList<ParLateral>& pares, const QColor
         for (QLabel* w : {imagem, legenda}) {
             w->setCursor(Qt::PointingHandCursor);
             w->installEventFilter(this);
-            pares_[w] = p.item;
+            if (w == imagem || p.legenda_executa)
+                pares_[w] = p.item;
         }
         coluna->addWidget(imagem);
         coluna->addWidget(legenda);
-        coluna->addSpacing(8);
+        coluna->addSpacing(espaco);
     }
     coluna->addStretch();
     linha->addWidget(lateral);
 
-    auto* direita = new QVBoxLayout;
-    auto* titulo = new QLabel(windowTitle(), centro);
+    auto* area = new QWidget(centro);
+    area->setObjectName("Picture2");
+    auto* direita = new QVBoxLayout(area);
+    auto* titulo = new QLabel(windowTitle(), area);
     titulo->setObjectName("Label9");
     titulo->setFont(QFont("Arial", 20));
-    auto* dica = new QLabel("Clique em  uma das opções ao lado ou selecione pelo menu...", centro);
+    auto* dica = new QLabel("Clique em  uma das opções ao lado ou selecione pelo menu...", area);
     dica->setObjectName("Label10");
     dica->setFont(QFont("Arial", 12));
     direita->addWidget(titulo);
     direita->addWidget(dica);
     direita->addStretch();
-    linha->addLayout(direita, 1);
+    linha->addWidget(area, 1);
     setCentralWidget(centro);
 }
 
@@ -100,6 +107,23 @@ void JanelaPrincipal::define_status(const QString& painel1, const QString& paine
 {
     painel1_->setText(painel1);
     painel2_->setText(painel2);
+}
+
+void JanelaPrincipal::habilita_item(const QString& item, bool habilitado)
+{
+    if (QAction* a = itens_.value(item))
+        a->setEnabled(habilitado);
+    habilita_pares(item, habilitado);
+}
+
+bool JanelaPrincipal::item_habilitado(const QString& item) const
+{
+    if (const QAction* a = itens_.value(item))
+        return a->isEnabled();
+    for (auto p = pares_.cbegin(); p != pares_.cend(); ++p)
+        if (p.value() == item && !static_cast<QWidget*>(p.key())->isEnabled())
+            return false;
+    return true;
 }
 
 QString JanelaPrincipal::texto_status(int painel) const
@@ -129,6 +153,6 @@ void JanelaPrincipal::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
     // no minimise or maximise button: the window stays maximised
-    if (e->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMaximized))
+    if (volta_a_maximizar_ && e->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMaximized))
         QMetaObject::invokeMethod(this, [this] { setWindowState(Qt::WindowMaximized); }, Qt::QueuedConnection);
 }

@@ -26,6 +26,7 @@ protected:
         QString legenda;
         QString item;
         QStyle::StandardPixmap icone;
+        bool legenda_executa = true;   // false: only the icon runs the item, the caption is a plain label
     };
 
     // The window FrmPrincipal with its caption, which the title area repeats.
@@ -34,11 +35,19 @@ protected:
     QAction* item_de_menu(QMenu* menu, const QString& nome, const QString& texto,
                           const QKeySequence& atalho = QKeySequence());
     // The central area: the side column Picture1 with the pairs, top to bottom, on the given background,
-    // and the title area with the caption (Label9) and the hint (Label10).
-    void monta_paineis(const QList<ParLateral>& pares, const QColor& fundo);
+    // icons of the given size, and the title area Picture2 with the caption (Label9) and the hint (Label10).
+    void monta_paineis(const QList<ParLateral>& pares, const QColor& fundo, int tamanho_icone = 40,
+                       int espaco = 8);
     void define_status(const QString& painel1, const QString& painel2);
     // Enables or disables the icon and the caption of the pairs that run the item.
     void habilita_pares(const QString& item, bool habilitado);
+    // Enables or disables the item: its menu entry, where it has one, and its side pairs.
+    void habilita_item(const QString& item, bool habilitado);
+    // Whether the item may run now: its menu entry is enabled or, for an item that only side pairs offer,
+    // none of them is disabled. A name nothing offers is not held back here.
+    bool item_habilitado(const QString& item) const;
+    // Whether the window puts itself back to maximised when restored (the default).
+    void define_volta_a_maximizar(bool volta) { volta_a_maximizar_ = volta; }
 
     bool eventFilter(QObject* o, QEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -48,4 +57,5 @@ private:
     QMap<QObject*, QString> pares_;   // side icon or caption -> item it runs
     QLabel* painel1_ = nullptr;
     QLabel* painel2_ = nullptr;
+    bool volta_a_maximizar_ = true;
 };
