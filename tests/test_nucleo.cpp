@@ -5,8 +5,10 @@
 #include "nucleo/conversor_data.h"
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
+#include "nucleo/interface.h"
 #include <QLineEdit>
 #include <QProcess>
+#include <QTableWidget>
 #include <QtTest>
 
 class TesteNucleo : public QObject {
@@ -32,6 +34,8 @@ private slots:
     void conexao_perdida_e_avisada();
     void converte_data_ida_e_volta_data();
     void converte_data_ida_e_volta();
+    void barra_do_minimo_data();
+    void barra_do_minimo();
 };
 
 void TesteNucleo::divide_arquivo_conexao_data()
@@ -307,6 +311,34 @@ void TesteNucleo::converte_data_ida_e_volta()
                  .toDate()
                  .toString("dd/MM/yyyy"),
              data);
+}
+
+void TesteNucleo::barra_do_minimo_data()
+{
+    QTest::addColumn<int>("dados");
+    QTest::addColumn<BarraDoMinimo>("regra");
+    QTest::addColumn<Qt::ScrollBarPolicy>("politica");
+    // a minimum of 13 rows, header included
+    QTest::newRow("além: 11 + cabeçalho") << 11 << BarraDoMinimo::AlemDoMinimo << Qt::ScrollBarAlwaysOff;
+    QTest::newRow("além: 12 + cabeçalho") << 12 << BarraDoMinimo::AlemDoMinimo << Qt::ScrollBarAlwaysOff;
+    QTest::newRow("além: 13 + cabeçalho") << 13 << BarraDoMinimo::AlemDoMinimo << Qt::ScrollBarAlwaysOn;
+    QTest::newRow("ao atingir: 11 + cabeçalho") << 11 << BarraDoMinimo::AoAtingir << Qt::ScrollBarAlwaysOff;
+    QTest::newRow("ao atingir: 12 + cabeçalho") << 12 << BarraDoMinimo::AoAtingir << Qt::ScrollBarAlwaysOn;
+    QTest::newRow("da grade: 20 + cabeçalho") << 20 << BarraDoMinimo::DaGrade << Qt::ScrollBarAsNeeded;
+}
+
+void TesteNucleo::barra_do_minimo()
+{
+    QFETCH(int, dados);
+    QFETCH(BarraDoMinimo, regra);
+    QFETCH(Qt::ScrollBarPolicy, politica);
+    QTableWidget grade;
+    QVector<QVariantList> linhas;
+    for (int i = 0; i < dados; ++i)
+        linhas << QVariantList{i + 1, QString("Linha %1").arg(i + 1)};
+    preenche_grade(&grade, linhas, {{"", "Nome"}, {0, 3000}, 13, regra});
+    QCOMPARE(grade.rowCount(), std::max(dados + 1, 13));
+    QCOMPARE(grade.verticalScrollBarPolicy(), politica);
 }
 
 QTEST_MAIN(TesteNucleo)

@@ -69,7 +69,7 @@ void FrmCadusuario::dados_da_grid(const QString& csql)
 {
     carregando_ = true;
     if (registros.abre(csql, {}, true)) {
-        preenche_grade(grid1, registros, {{}, {0, 8200}, 0, true});
+        preenche_grade(grid1, registros, {{}, {0, 8200}});
         if (registros.vazio())
             limpa_campos();
     }

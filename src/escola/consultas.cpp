@@ -99,14 +99,11 @@ void FrmConsulta::dados_da_grid(const QString& sql, const QVariantList& valores)
         // teachers fill the last of those rows.
         o.cabecalho = QStringList{QString(), cfg.cabecalho};
         o.minimo_linhas = cfg.minimo_linhas;
-        o.barra_alem_do_minimo = false;
+        o.barra = BarraDoMinimo::AoAtingir;
     }
     preenche_grade(grade, ok ? registros.linhas() : QVector<QVariantList>{}, o);
     const int linhas = registros.RecordCount();
     registros.fecha();
-    if (!cfg.cabecalho.isEmpty())
-        grade->setVerticalScrollBarPolicy(linhas + 1 >= cfg.minimo_linhas ? Qt::ScrollBarAlwaysOn
-                                                                          : Qt::ScrollBarAlwaysOff);
     if (cfg.ponteiro)
         grade->viewport()->setCursor(linhas > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }

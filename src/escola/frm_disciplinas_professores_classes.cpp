@@ -83,7 +83,7 @@ void FrmDisciplinasProfessoresClasses::mostra_cursos()
         const QSignalBlocker bloqueio(Grid1);
         preenche_grade(Grid1, registros,
                        {{"", "Curso/Série", "Turma", "Período", "Turno"}, {0, 4400, 600, 2800, 600}, LINHAS_GRADES,
-                        false});
+                        BarraDoMinimo::DaGrade});
         alinha_coluna(Grid1, 2, Qt::AlignHCenter);
         alinha_coluna(Grid1, 4, Qt::AlignHCenter);
         ajusta_colunas(Grid1);
@@ -99,7 +99,7 @@ void FrmDisciplinasProfessoresClasses::mostra_disciplinas()
     for (QPushButton* b : {Command1, Command2, Command4})
         b->setEnabled(classe != 0);
     const OpcoesGrade opcoes{{"", "Disciplina", "Professor", "Quantidade de aulas"}, {0, 3600, 3000, 1900, 0, 0},
-                             LINHAS_GRADES, false};
+                             LINHAS_GRADES, BarraDoMinimo::DaGrade};
     if (classe == 0) {
         preenche_grade(Grid2, QVector<QVariantList>{}, opcoes);
         ajusta_colunas(Grid2);
@@ -220,8 +220,9 @@ FrmConsultaProfessoresDisciplinas::FrmConsultaProfessoresDisciplinas(QWidget* pa
     for (const Lista& lista : listas) {
         comando_sql = lista.sql;
         registros.abre(comando_sql);
-        preenche_grade(lista.grade, registros, {{"", lista.cabecalho}, {0, 4000}, LINHAS_DIALOGO, false});
-        aplica_barra_do_minimo(lista.grade, registros.RecordCount(), LINHAS_DIALOGO);
+        preenche_grade(lista.grade, registros,
+                       {{"", lista.cabecalho}, {0, 4000}, LINHAS_DIALOGO, BarraDoMinimo::AoAtingir});
+        lista.grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         registros.fecha();
         lista.grade->setFixedWidth(twips(4000) + lista.grade->verticalScrollBar()->sizeHint().width() +
                                    2 * lista.grade->frameWidth());

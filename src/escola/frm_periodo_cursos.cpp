@@ -48,6 +48,7 @@ frmPeriodoCursos::frmPeriodoCursos(QWidget* pai) : QDialog(pai)
     q->setColumnStretch(1, 1);
 
     Grid1 = cria_grade(this, "Grid1");
+    Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Grid1->setMinimumWidth(twips(8100) + 24);
     ajusta_altura(Grid1, LINHAS_GRADE);
     CmdExcluir = botao(this, "&Excluir", "CmdExcluir");
@@ -117,8 +118,8 @@ void frmPeriodoCursos::carrega_cursos_do_ano()
                   QString::number(ano_letivo_atual) + " and ntipo=" + QString::number(perfil().tipo_modulo);
     if (!registros.abre(comando_sql))
         return;
-    preenche_grade(Grid1, registros, {{"", "Curso/Série", "Período"}, {0, 5100, 3000}, LINHAS_GRADE, false});
-    aplica_barra_do_minimo(Grid1, registros.RecordCount(), LINHAS_GRADE);
+    preenche_grade(Grid1, registros,
+                   {{"", "Curso/Série", "Período"}, {0, 5100, 3000}, LINHAS_GRADE, BarraDoMinimo::AoAtingir});
     ajusta_colunas(Grid1);
     registros.fecha();
 }

@@ -151,7 +151,7 @@ void FrmPeriodoCursosClasse::dados_da_grid()
         const QSignalBlocker bloqueio(Grid1);
         preenche_grade(Grid1, registros,
                        {{"", "Curso/Série", "Turma", com_titular ? "Professor titular" : "Período"},
-                        {0, 4900, 600, 2800}, LINHAS_GRADE, false});
+                        {0, 4900, 600, 2800}, LINHAS_GRADE, BarraDoMinimo::DaGrade});
         alinha_coluna(Grid1, 2, Qt::AlignHCenter);
         ajusta_colunas(Grid1);
         if (linha >= 0)

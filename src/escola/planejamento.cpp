@@ -24,15 +24,6 @@ QLabel* titulo_planejamento(QWidget* pai, const QString& texto)
     return l;
 }
 
-bool barra_com_minimo(int linhas_dados, int minimo) { return linhas_dados + 1 >= minimo; }
-
-void aplica_barra_do_minimo(QTableWidget* grade, int linhas_dados, int minimo)
-{
-    grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grade->setVerticalScrollBarPolicy(barra_com_minimo(linhas_dados, minimo) ? Qt::ScrollBarAlwaysOn
-                                                                             : Qt::ScrollBarAlwaysOff);
-}
-
 void ajusta_altura(QTableWidget* grade, int linhas)
 {
     grade->setFixedHeight(linhas * grade->verticalHeader()->defaultSectionSize() + 2 * grade->frameWidth());

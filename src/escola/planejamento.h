@@ -27,11 +27,6 @@ template <class Consulta> void escolhe_com(QWidget* pai, qint16& codigo, QLineEd
     caixa->setText(!retorno.isEmpty() && codigo != 0 ? retorno : QString());
 }
 
-// A hand-filled grid padded to a minimum of rows (header included) shows its vertical scroll bar once
-// the header and the data rows reach that minimum, and none below it.
-bool barra_com_minimo(int linhas_dados, int minimo);
-// Applies that rule to a grid filled with linhas_dados rows under its header (no horizontal bar).
-void aplica_barra_do_minimo(QTableWidget* grade, int linhas_dados, int minimo);
 // Height that shows exactly n rows of the grid.
 void ajusta_altura(QTableWidget* grade, int linhas);
 void alinha_coluna(QTableWidget* grade, int coluna, Qt::Alignment alinhamento);

@@ -80,9 +80,12 @@ void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, co
             grade->setColumnWidth(c, twips(o.larguras[c]));
         }
     }
-    if (o.minimo_linhas > 0 && o.barra_alem_do_minimo)
-        grade->setVerticalScrollBarPolicy(total > o.minimo_linhas ? Qt::ScrollBarAlwaysOn
-                                                                   : Qt::ScrollBarAlwaysOff);
+    if (o.minimo_linhas > 0 && o.barra != BarraDoMinimo::DaGrade) {
+        const int ocupadas = int(linhas.size()) + inicio;
+        const bool barra = o.barra == BarraDoMinimo::AoAtingir ? ocupadas >= o.minimo_linhas
+                                                               : ocupadas > o.minimo_linhas;
+        grade->setVerticalScrollBarPolicy(barra ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    }
     grade->setUpdatesEnabled(true);
     if (grade->rowCount() > inicio)
         grade->setCurrentCell(inicio, std::min(1, colunas - 1));

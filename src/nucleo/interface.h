@@ -23,11 +23,18 @@ int twips(int valor);
 // A grid (QTableWidget) read-only, whole rows selected, one row at a time.
 QTableWidget* cria_grade(QWidget* pai, const QString& nome);
 
+// When a grid kept at a minimum of rows shows its vertical scroll bar.
+enum class BarraDoMinimo {
+    AlemDoMinimo,     // only when the rows, header included, exceed the minimum
+    AoAtingir,        // once the rows, header included, reach it (the last kept row is filled)
+    DaGrade,          // left to the grid: shown when the rows do not fit its height
+};
+
 struct OpcoesGrade {
     QStringList cabecalho;        // header row texts (empty: no header row)
     QVector<int> larguras;        // column widths in twips (0 hides the column); -1 keeps the default
     int minimo_linhas = 0;        // rows kept, header row included, filled with empty rows
-    bool barra_alem_do_minimo = true;  // vertical scroll bar only when the rows exceed the minimum
+    BarraDoMinimo barra = BarraDoMinimo::AlemDoMinimo;
 };
 
 // Fills a grid with the rows (column 0 is the code, usually hidden). With a header the header is row 0
