@@ -1,6 +1,7 @@
 #include "frm_matriculas.h"
 #include "consultas.h"
 #include "nucleo/banco.h"
+#include "nucleo/colunas_grade.h"
 #include "nucleo/conversor_data.h"
 #include "nucleo/dialogos.h"
 #include "nucleo/funcoes.h"
@@ -20,7 +21,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QToolBar>
@@ -32,27 +32,6 @@ namespace {
 const QString TITULO = "Velinor";
 
 QString n(int valor) { return QString::number(valor); }
-
-// Centres the given columns and widens a column whose header or text would not fit its set width;
-// the grid is kept wide enough to show every column.
-void acerta_colunas(QTableWidget* grade, const QList<int>& centradas)
-{
-    for (int linha = 0; linha < grade->rowCount(); ++linha)
-        for (int c : centradas)
-            if (QTableWidgetItem* item = grade->item(linha, c))
-                item->setTextAlignment(Qt::AlignCenter);
-    int total = 0;
-    for (int c = 0; c < grade->columnCount(); ++c) {
-        if (grade->isColumnHidden(c))
-            continue;
-        const int definida = grade->columnWidth(c);
-        grade->resizeColumnToContents(c);
-        if (grade->columnWidth(c) < definida)
-            grade->setColumnWidth(c, definida);
-        total += grade->columnWidth(c);
-    }
-    grade->setMinimumWidth(total + grade->verticalScrollBar()->sizeHint().width() + 2 * grade->frameWidth());
-}
 }
 
 int chamada_proposta(const QVariant& maior)
