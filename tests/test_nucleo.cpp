@@ -18,6 +18,8 @@ private slots:
     void divide_arquivo_conexao();
     void trata_erro_data();
     void trata_erro();
+    void avisa_falha_banco_data();
+    void avisa_falha_banco();
     void mascara_data();
     void mascara_numeros_data();
     void mascara_numeros();
@@ -98,6 +100,43 @@ void TesteNucleo::trata_erro()
     QCOMPARE(d.ultima(), mostrada);
     if (!mostrada.isEmpty())
         QCOMPARE(d.registros.last().icone, Icone::Informacao);
+}
+
+void TesteNucleo::avisa_falha_banco_data()
+{
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QString>("contexto");
+    QTest::addColumn<QString>("mostrada");
+    QTest::addColumn<int>("icone");
+    const int info = int(Icone::Informacao), critico = int(Icone::Critico);
+    QTest::newRow("-803: a mensagem de trata_erro") << "SQLCODE=-803:violation of PRIMARY KEY" << "Gravação"
+                                                     << "Este registro já existe. Por favor verifique!" << info;
+    QTest::newRow("-530") << "SQLCODE=-530:violation of FOREIGN KEY" << ""
+                          << "Este registro já está sendo usado por outros registros e portanto não pode ser excluído!"
+                          << info;
+    QTest::newRow("-836 com marcador") << "SQLCODE=-836:exception 1 {ini}Ano fechado" << "Gravação" << "Ano fechado"
+                                       << info;
+    QTest::newRow("-836 sem marcador") << "SQLCODE=-836:exception 1 sem marca" << "Gravação"
+                                       << "Gravação\n\nexception 1 sem marca" << critico;
+    QTest::newRow("outro código, com contexto") << "SQLCODE=-413:conversion error" << "Nada mudou."
+                                                << "Nada mudou.\n\nconversion error" << critico;
+    QTest::newRow("outro código, sem contexto") << "SQLCODE=-413:conversion error" << ""
+                                                << "conversion error" << critico;
+    QTest::newRow("sem texto do banco") << "" << "Nada mudou." << "Nada mudou." << critico;
+    QTest::newRow("nada") << "" << "" << "O banco de dados recusou a operação." << critico;
+}
+
+void TesteNucleo::avisa_falha_banco()
+{
+    QFETCH(QString, descricao);
+    QFETCH(QString, contexto);
+    QFETCH(QString, mostrada);
+    QFETCH(int, icone);
+    DialogosTeste d;
+    ::avisa_falha_banco(descricao, contexto);
+    QCOMPARE(d.mensagens().size(), 1);
+    QCOMPARE(d.ultima(), mostrada);
+    QCOMPARE(int(d.registros.last().icone), icone);
 }
 
 static QString digita(short tipo, const QString& teclas, const QString& inicial = {})

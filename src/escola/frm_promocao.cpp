@@ -29,18 +29,6 @@ namespace {
 const QString TITULO = "Velinor";
 constexpr int LINHAS_MINIMAS = 13;  // header row included
 
-// A refusal the shared reporter knows (a message raised by the database, above all) is shown by it;
-// any other failure is shown with the database's own words, so that it never passes for a change.
-void avisa_falha(const QString& descricao)
-{
-    const QString codigo = descricao.section('=', 1).section(':', 0, 0);
-    if (codigo == "-836" || codigo == "-803" || codigo == "-530")
-        trata_erro(descricao);
-    else
-        mensagem("A classe não foi alterada: o banco de dados recusou a operação.\n\n" + descricao.section(':', 1),
-                 TITULO, Icone::Critico);
-}
-
 QLabel* figura(QWidget* pai, const QString& nome, QStyle::StandardPixmap icone)
 {
     auto* l = new QLabel(pai);
@@ -193,7 +181,7 @@ void FrmPromocao::muda_situacao(const Mudanca& m)
         return executa_comando(comando_sql);
     });
     if (!feito) {
-        avisa_falha(erro_banco());
+        avisa_falha_banco(erro_banco(), "A classe não foi alterada: o banco de dados recusou a operação.");
         return;
     }
     mostra_cursos();

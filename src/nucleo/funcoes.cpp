@@ -129,23 +129,49 @@ bool confirma_exclusao()
     return sim;
 }
 
-void trata_erro(const QString& descricao)
+namespace {
+// trata_erro's message and title for the description; an empty text where it shows nothing.
+QString mensagem_do_erro(const QString& descricao, QString& titulo)
 {
+    titulo = "Velinor";
     partes = descricao.split('=');
     if (partes.size() < 2)
-        return;
+        return {};
     const QString codigo = partes[1].split(':').first();
     if (codigo == "-836") {
         partes = descricao.split("{ini}");
-        if (partes.size() < 2)
-            return;
-        mensagem(partes[1], titulo_programa(), Icone::Informacao);
-    } else if (codigo == "-530") {
-        mensagem("Este registro já está sendo usado por outros registros e portanto não pode ser excluído!",
-                 "Velinor", Icone::Informacao);
-    } else if (codigo == "-803") {
-        mensagem("Este registro já existe. Por favor verifique!", "Velinor", Icone::Informacao);
+        titulo = titulo_programa();
+        return partes.size() < 2 ? QString() : partes[1];
     }
+    if (codigo == "-530")
+        return "Este registro já está sendo usado por outros registros e portanto não pode ser excluído!";
+    if (codigo == "-803")
+        return "Este registro já existe. Por favor verifique!";
+    return {};
+}
+}  // namespace
+
+void trata_erro(const QString& descricao)
+{
+    QString titulo;
+    const QString texto = mensagem_do_erro(descricao, titulo);
+    if (!texto.isEmpty())
+        mensagem(texto, titulo, Icone::Informacao);
+}
+
+void avisa_falha_banco(const QString& descricao, const QString& contexto)
+{
+    QString titulo;
+    const QString texto = mensagem_do_erro(descricao, titulo);
+    if (!texto.isEmpty()) {
+        mensagem(texto, titulo, Icone::Informacao);
+        return;
+    }
+    const QString banco = descricao.section(':', 1).trimmed();
+    QString aviso = contexto;
+    if (!banco.isEmpty())
+        aviso += (aviso.isEmpty() ? "" : "\n\n") + banco;
+    mensagem(aviso.isEmpty() ? "O banco de dados recusou a operação." : aviso, "Velinor", Icone::Critico);
 }
 
 QString nome_proprio(const QString& texto)

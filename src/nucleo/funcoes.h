@@ -24,5 +24,9 @@ void seleciona_ao_entrar(QWidget* janela);
 bool confirma_exclusao();
 // Shows the message for a database error description "...=<code>:...".
 void trata_erro(const QString& descricao);
+// A failed statement that must not pass unnoticed: trata_erro's message where it has one (a duplicate,
+// a row in use, a message raised by the database), otherwise the context, when given, and the
+// database's own text.
+void avisa_falha_banco(const QString& descricao, const QString& contexto = {});
 // First letter of every blank-separated word upper case, the rest lower case.
 QString nome_proprio(const QString& texto);
