@@ -74,11 +74,11 @@ void TesteAulas::inclui_altera_exclui()
     FrmDisciplinasProfessoresClasses w;
     auto* g1 = grade(&w, "Grid1");
     auto* g2 = grade(&w, "Grid2");
-    QCOMPARE(codigo_da_linha(g1), qint16(c.t.classe));
+    QCOMPARE(codigo_da_linha(g1), qint32(c.t.classe));
     QCOMPARE(texto_da_celula(g1, 1, 1), QString("Primeira Série"));
     QCOMPARE(texto_da_celula(g1, 1, 3), QString("Anual"));
     QCOMPARE(texto_da_celula(g1, 1, 4), QString("Manhã"));
-    QCOMPARE(codigo_da_linha(g2), qint16(0));
+    QCOMPARE(codigo_da_linha(g2), qint32(0));
     QVERIFY(botao_de(&w, "Command1")->isEnabled());
 
     dialogos.janelas << responde("Matemática", "Joana Prado", "4") << responde("Português", "Maria Souza", "5");
@@ -101,8 +101,8 @@ void TesteAulas::inclui_altera_exclui()
     g2->setCurrentCell(r, 1);
     const int aula = codigo_da_linha(g2);
     dialogos.janelas << no_dialogo([&](QDialog* d) {
-        QCOMPARE(codigo_da_linha(grade(d, "Grid1")), qint16(c.matematica));
-        QCOMPARE(codigo_da_linha(grade(d, "Grid2")), qint16(c.joana));
+        QCOMPARE(codigo_da_linha(grade(d, "Grid1")), qint32(c.matematica));
+        QCOMPARE(codigo_da_linha(grade(d, "Grid2")), qint32(c.joana));
         QCOMPARE(d->findChild<QLineEdit*>("Text2")->text(), QString("4"));
         d->findChild<QLineEdit*>("Text2")->setText("6");
         botao_de(d, "Command1")->click();
@@ -130,9 +130,9 @@ void TesteAulas::inclui_altera_exclui()
     QCOMPARE(dialogos.registros.last().texto, QString("Deseja realmente excluir este registro?"));
     QCOMPARE(conta("select count(*) from disciplinas_professores_classes where ncodigo=?", {apagada}), 0);
     QCOMPARE(conta("select count(*) from disciplinas_professores_classes"), 1);
-    QCOMPARE(codigo_da_linha(g1), qint16(c.t.classe));
+    QCOMPARE(codigo_da_linha(g1), qint32(c.t.classe));
     QVERIFY(codigo_da_linha(g2, 1) != 0);
-    QCOMPARE(codigo_da_linha(g2, 2), qint16(0));
+    QCOMPARE(codigo_da_linha(g2, 2), qint32(0));
     QVERIFY(dialogos.mensagens().isEmpty());
 }
 
@@ -285,7 +285,7 @@ void TesteAulas::aula_em_uso_nao_sai()
     botao_de(&w, "Command2")->click();
     QCOMPARE(dialogos.ultima(), USADO);
     QCOMPARE(conta("select count(*) from disciplinas_professores_classes where ncodigo=?", {aula}), 1);
-    QCOMPARE(codigo_da_linha(g2, 1), qint16(aula));
+    QCOMPARE(codigo_da_linha(g2, 1), qint32(aula));
 }
 
 // Only the classes of the selected year and of the program's student type are listed; a row without a
@@ -303,11 +303,11 @@ void TesteAulas::classes_do_ano_e_do_tipo()
     {
         FrmDisciplinasProfessoresClasses w;
         auto* g1 = grade(&w, "Grid1");
-        QCOMPARE(codigo_da_linha(g1, 1), qint16(c.t.classe));
-        QCOMPARE(codigo_da_linha(g1, 2), qint16(0));
+        QCOMPARE(codigo_da_linha(g1, 1), qint32(c.t.classe));
+        QCOMPARE(codigo_da_linha(g1, 2), qint32(0));
         QVERIFY(codigo_da_linha(grade(&w, "Grid2"), 1) != 0);
         g1->setCurrentCell(2, 1);
-        QCOMPARE(codigo_da_linha(grade(&w, "Grid2"), 1), qint16(0));
+        QCOMPARE(codigo_da_linha(grade(&w, "Grid2"), 1), qint32(0));
         for (const char* b : {"Command1", "Command2", "Command4"})
             QVERIFY(!botao_de(&w, b)->isEnabled());
         dialogos.janelas << responde("Matemática", "Joana Prado", "2");
@@ -316,9 +316,9 @@ void TesteAulas::classes_do_ano_e_do_tipo()
     }
     define_perfil(perfil_etr());
     FrmDisciplinasProfessoresClasses w;
-    QCOMPARE(codigo_da_linha(grade(&w, "Grid1"), 1), qint16(etr));
+    QCOMPARE(codigo_da_linha(grade(&w, "Grid1"), 1), qint32(etr));
     QCOMPARE(texto_da_celula(grade(&w, "Grid1"), 1, 3), QString("Primeiro semestre"));
-    QCOMPARE(codigo_da_linha(grade(&w, "Grid1"), 2), qint16(0));
+    QCOMPARE(codigo_da_linha(grade(&w, "Grid1"), 2), qint32(0));
 }
 
 void TesteAulas::tamanho_das_grades_data()

@@ -103,7 +103,7 @@ void TesteClassesDoAno::inclui_lista_altera_exclui()
     QCOMPARE(classe(codigo), QString("%1/%2/%3/%4/%5/Em andamento").arg(c.curso_do_ano).arg(c.a).arg(turno, numero).arg(c.maria));
     QVERIFY(!modo_novo(&w));
     QCOMPARE(botao_de(&w, "CmdNovo")->text(), QString("&Novo"));
-    QCOMPARE(codigo_da_linha(grade(&w), 1), qint16(codigo));
+    QCOMPARE(codigo_da_linha(grade(&w), 1), qint32(codigo));
     QCOMPARE(texto_da_celula(grade(&w), 1, 1), QString("Primeira Série"));
     QCOMPARE(texto_da_celula(grade(&w), 1, 2), QString("A"));
     QCOMPARE(texto_da_celula(grade(&w), 1, 3), QString("Maria Souza"));
@@ -134,7 +134,7 @@ void TesteClassesDoAno::inclui_lista_altera_exclui()
     QCOMPARE(dialogos.registros.last().texto, QString("Deseja realmente excluir este registro?"));
     QCOMPARE(conta("select count(*) from periodo_cursos_classes"), 0);
     QCOMPARE(caixa(&w, "Text2")->text(), QString());
-    QCOMPARE(codigo_da_linha(grade(&w), 1), qint16(0));
+    QCOMPARE(codigo_da_linha(grade(&w), 1), qint32(0));
     QVERIFY(!botao_de(&w, "CmdOk")->isEnabled());
     QVERIFY(!botao_de(&w, "CmdExcluir")->isEnabled());
 }
@@ -191,7 +191,7 @@ void TesteClassesDoAno::clique_na_lista_em_modo_novo()
     clica(&w, "Command3");
     grade(&w)->setCurrentCell(1, 2);
     QCOMPARE(caixa(&w, "Text1")->text(), QString());
-    QCOMPARE(codigo_classe_escolhida, qint16(0));
+    QCOMPARE(codigo_classe_escolhida, qint32(0));
     QVERIFY(!botao_de(&w, "CmdOk")->isEnabled());
     QVERIFY(modo_novo(&w));
     clica(&w, "CmdOk");
@@ -199,7 +199,7 @@ void TesteClassesDoAno::clique_na_lista_em_modo_novo()
     clica(&w, "CmdNovo");   // Cancelar
     QVERIFY(!modo_novo(&w));
     QCOMPARE(caixa(&w, "Text1")->text(), QString("A"));
-    QCOMPARE(codigo_da_linha(grade(&w)), qint16(existente));
+    QCOMPARE(codigo_da_linha(grade(&w)), qint32(existente));
 
     // In browse mode a change not saved is dropped by a click on the list.
     caixa(&w, "Text3")->setText("Noite");
@@ -232,7 +232,7 @@ void TesteClassesDoAno::classe_em_uso_nao_sai()
     QCOMPARE(dialogos.ultima(), USADO);
     QCOMPARE(conta("select count(*) from periodo_cursos_classes where ncodigo=?", {codigo}), 1);
     QCOMPARE(caixa(&w, "Text1")->text(), QString("A"));
-    QCOMPARE(codigo_da_linha(grade(&w)), qint16(codigo));
+    QCOMPARE(codigo_da_linha(grade(&w)), qint32(codigo));
 }
 
 // After a delete the list keeps its position: the class now on that row is shown.
@@ -246,17 +246,17 @@ void TesteClassesDoAno::exclusao_mostra_a_classe_da_mesma_linha()
         codigos << fixture::classe(c.curso_do_ano, c.a, 0, "Manhã", n);
     FrmPeriodoCursosClasse w;
     grade(&w)->setCurrentCell(3, 1);
-    const qint16 apagada = codigo_da_linha(grade(&w));
+    const qint32 apagada = codigo_da_linha(grade(&w));
     clica(&w, "CmdExcluir");
     QCOMPARE(conta("select count(*) from periodo_cursos_classes where ncodigo=?", {apagada}), 0);
     QCOMPARE(grade(&w)->currentRow(), 3);
-    const qint16 agora = codigo_da_linha(grade(&w));
+    const qint32 agora = codigo_da_linha(grade(&w));
     QVERIFY(agora != 0 && agora != apagada);
     QCOMPARE(caixa(&w, "Text4")->text(), consulta("select cnumero from periodo_cursos_classes where ncodigo=?", {agora}).toString());
     // The last class: the row under it is empty, so the entry empties.
     grade(&w)->setCurrentCell(3, 1);
     clica(&w, "CmdExcluir");
-    QCOMPARE(codigo_da_linha(grade(&w)), qint16(0));
+    QCOMPARE(codigo_da_linha(grade(&w)), qint32(0));
     QCOMPARE(caixa(&w, "Text4")->text(), QString());
     QVERIFY(!botao_de(&w, "CmdOk")->isEnabled());
 }
@@ -271,8 +271,8 @@ void TesteClassesDoAno::so_o_ano_e_o_tipo()
     fixture::classe(fixture::curso_do_ano(c.curso, 2014), c.a);
     fixture::classe(fixture::curso_do_ano(c.curso, 2013, 3), c.a);
     FrmPeriodoCursosClasse w;
-    QCOMPARE(codigo_da_linha(grade(&w), 1), qint16(deste));
-    QCOMPARE(codigo_da_linha(grade(&w), 2), qint16(0));
+    QCOMPARE(codigo_da_linha(grade(&w), 1), qint32(deste));
+    QCOMPARE(codigo_da_linha(grade(&w), 2), qint32(0));
 }
 
 // Without class teachers: no teacher row, the period in the list, new classes with teacher 0 and edits
@@ -290,13 +290,13 @@ void TesteClassesDoAno::sem_titular()
     QVERIFY(!botao_de(&w, "Command1"));
     QCOMPARE(texto_da_celula(grade(&w), 0, 3), QString("Período"));
     QCOMPARE(texto_da_celula(grade(&w), 1, 3), QString("Primeiro semestre"));
-    QCOMPARE(codigo_da_linha(grade(&w), 2), qint16(0));
+    QCOMPARE(codigo_da_linha(grade(&w), 2), qint32(0));
 
     caixa(&w, "Text3")->setText("Noite");
     clica(&w, "CmdOk");
     QCOMPARE(classe(com_professor), QString("%1/%2/Noite/1/%3/Em andamento").arg(cda).arg(c.a).arg(c.maria));
 
-    codigo_professor_escolhido = qint16(c.maria);
+    codigo_professor_escolhido = qint32(c.maria);
     clica(&w, "CmdNovo");
     dialogos.janelas << escolhe_na_consulta("Primeira Série - Primeiro semestre") << escolhe_na_consulta("B");
     clica(&w, "Command4");

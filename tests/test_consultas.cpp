@@ -18,7 +18,7 @@ namespace {
 
 struct Membro {
     std::function<void()> abre;
-    qint16* codigo;
+    qint32* codigo;
     QString grade, ok, cancela;
     int largura;
 };
@@ -159,7 +159,7 @@ void TesteConsultas::init()
     zera_globais();
     define_perfil(perfil_regular());
     ano_letivo_atual = 2013;
-    codigo_curso_escolhido = qint16(cod["Matemática - A - Anual"]);
+    codigo_curso_escolhido = qint32(cod["Matemática - A - Anual"]);
 }
 
 // Runs one lookup; acao acts on the open dialog and may leave it open (it is then cancelled).

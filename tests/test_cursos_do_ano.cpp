@@ -62,8 +62,8 @@ void TesteCursosDoAno::inclui_lista_exclui()
     codigo_periodo_escolhido = 9;
     frmPeriodoCursos w;
     QCOMPARE(w.windowTitle(), QString("Cadastro de cursos do ano letivo de 2013"));
-    QCOMPARE(codigo_curso_escolhido, qint16(0));
-    QCOMPARE(codigo_periodo_escolhido, qint16(0));
+    QCOMPARE(codigo_curso_escolhido, qint32(0));
+    QCOMPARE(codigo_periodo_escolhido, qint32(0));
     QVERIFY(!caixa(&w, "Text1"));
     QCOMPARE(texto_da_celula(grade(&w), 0, 1), QString("Curso/Série"));
     QCOMPARE(texto_da_celula(grade(&w), 0, 2), QString("Período"));
@@ -72,16 +72,16 @@ void TesteCursosDoAno::inclui_lista_exclui()
     botao_de(&w, "Command4")->click();
     QCOMPARE(dialogos.janelas_abertas, QStringList{"FrmConsultaCursos"});
     QCOMPARE(caixa(&w, "Text2")->text(), QString("Segunda Série"));
-    QCOMPARE(codigo_curso_escolhido, qint16(segunda));
+    QCOMPARE(codigo_curso_escolhido, qint32(segunda));
     botao_de(&w, "CmdOk")->click();
     QCOMPARE(consulta("select nperiodo||'/'||ncurso||'/'||nano_letivo||'/'||ntipo from periodo_cursos").toString(),
              QString("7/%1/2013/%2").arg(segunda).arg(tipo));
-    const qint16 codigo = qint16(fixture::ultimo_codigo("periodo_cursos"));
+    const qint32 codigo = qint32(fixture::ultimo_codigo("periodo_cursos"));
     QCOMPARE(codigo_da_linha(grade(&w), 1), codigo);
     QCOMPARE(texto_da_celula(grade(&w), 1, 1), QString("Segunda Série"));
     QCOMPARE(texto_da_celula(grade(&w), 1, 2), QString("Anual"));
     QCOMPARE(caixa(&w, "Text2")->text(), QString());
-    QCOMPARE(codigo_curso_escolhido, qint16(0));
+    QCOMPARE(codigo_curso_escolhido, qint32(0));
 
     // F12 in the course box opens the lookup too.
     w.show();
@@ -159,11 +159,11 @@ void TesteCursosDoAno::curso_com_classes_nao_sai()
     const fixture::Turma t = fixture::turma(0);
     ano_letivo_atual = qint16(t.ano);
     frmPeriodoCursos w;
-    QCOMPARE(codigo_da_linha(grade(&w), 1), qint16(t.curso_do_ano));
+    QCOMPARE(codigo_da_linha(grade(&w), 1), qint32(t.curso_do_ano));
     botao_de(&w, "CmdExcluir")->click();
     QCOMPARE(dialogos.ultima(), USADO);
     QCOMPARE(cursos_do_ano(), 1);
-    QCOMPARE(codigo_da_linha(grade(&w), 1), qint16(t.curso_do_ano));
+    QCOMPARE(codigo_da_linha(grade(&w), 1), qint32(t.curso_do_ano));
 }
 
 // Only the courses of the selected year and of the program's student type are listed.
@@ -179,8 +179,8 @@ void TesteCursosDoAno::so_o_ano_e_o_tipo()
     fixture::curso_do_ano(c, 2013, 1, 5);
     fixture::curso_do_ano(c, 2013, 3);
     frmPeriodoCursos w;
-    QCOMPARE(codigo_da_linha(grade(&w), 1), qint16(deste));
-    QCOMPARE(codigo_da_linha(grade(&w), 2), qint16(0));
+    QCOMPARE(codigo_da_linha(grade(&w), 1), qint32(deste));
+    QCOMPARE(codigo_da_linha(grade(&w), 2), qint32(0));
 }
 
 void TesteCursosDoAno::periodo_escolhido_data()
@@ -234,7 +234,7 @@ void TesteCursosDoAno::periodo_escolhido()
                  QString("5/%1/1").arg(c));
         QCOMPARE(texto_da_celula(grade(&w), 1, 2), QString("Primeiro semestre"));
         QCOMPARE(caixa(&w, "Text1")->text(), QString());
-        QCOMPARE(codigo_periodo_escolhido, qint16(0));
+        QCOMPARE(codigo_periodo_escolhido, qint32(0));
     }
 }
 

@@ -214,7 +214,7 @@ void TesteDesistentes::classe_sem_alunos()
     Janela w;
     QCOMPARE(w.Grid1->rowCount(), 2);
     w.Grid1->setCurrentCell(linha_com_texto(w.Grid1, " - B"), 1);
-    QCOMPARE(codigo_da_linha(w.Grid1), qint16(vazia));
+    QCOMPARE(codigo_da_linha(w.Grid1), qint32(vazia));
     QCOMPARE(w.Grid2->rowCount(), 0);
     w.Text1->setText("15/05/2013");
     w.clica("Command1");
@@ -247,7 +247,7 @@ void TesteDesistentes::lista_as_classes_do_ano_e_do_nivel()
     define_perfil(tipo == 1 ? perfil_etr() : tipo == 3 ? perfil_infantil() : perfil_regular());
     Janela w;
     QCOMPARE(w.Grid1->rowCount(), 1);
-    QCOMPARE(codigo_da_linha(w.Grid1, 0), qint16(classes[tipo]));
+    QCOMPARE(codigo_da_linha(w.Grid1, 0), qint32(classes[tipo]));
     const QString texto = tipo == 2 ? "Primeira Série - Anual - A"
                           : tipo == 1 ? "Curso Técnico - Primeiro semestre - C"
                                       : "Curso Técnico - Anual - C";

@@ -143,7 +143,7 @@ void TesteDispensas::inclui()
     QCOMPARE(conta("select ndisciplina_professor_classe from dispensas"), aula);
     QCOMPARE(consulta("select cmotivo from dispensas").toString(), motivo);
     QCOMPARE(w.dispensados(), QStringList{"Ana Beatriz - " + motivo});
-    QCOMPARE(codigo_da_linha(w.Grid3), qint16(fixture::ultimo_codigo("dispensas")));
+    QCOMPARE(codigo_da_linha(w.Grid3), qint32(fixture::ultimo_codigo("dispensas")));
     QCOMPARE(texto_da_celula(w.Grid3, 0, 1), QString::number(m));
     if (com_notas) {
         const QString x = " - ";
@@ -248,7 +248,7 @@ void TesteDispensas::dialogo_lista_toda_a_classe()
     // A student of another class is not listed.
     const int outra = fixture::classe(t.curso_do_ano, fixture::tipo_classe("B"));
     fixture::matricula(fixture::aluno("Fora Da Classe"), outra);
-    codigo_curso_escolhido = qint16(t.classe);
+    codigo_curso_escolhido = qint32(t.classe);
     FrmConsultaAlunoParaDispensa dlg;
     auto* grade = dlg.findChild<QTableWidget*>("Grid2");
     QCOMPARE(dlg.windowTitle(), QString("Consulta de alunos para dispensa"));
@@ -265,7 +265,7 @@ void TesteDispensas::dialogo_lista_toda_a_classe()
     dlg.findChild<QLineEdit*>("Text1")->setText("Motivo");
     QTest::keyClick(grade, Qt::Key_Return);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(codigo_aluno_escolhido, qint16(t.matriculas[1]));
+    QCOMPARE(codigo_aluno_escolhido, qint32(t.matriculas[1]));
     QCOMPARE(retorno, QString("Motivo"));
 }
 
@@ -282,7 +282,7 @@ void TesteDispensas::dialogo_cancelado()
 {
     QFETCH(QString, como);
     const int vazia = fixture::classe(t.curso_do_ano, fixture::tipo_classe("B"));
-    codigo_curso_escolhido = qint16(como == "vazia" ? vazia : t.classe);
+    codigo_curso_escolhido = qint32(como == "vazia" ? vazia : t.classe);
     codigo_aluno_escolhido = 5;
     retorno = "anterior";
     DialogosTeste d;
@@ -301,7 +301,7 @@ void TesteDispensas::dialogo_cancelado()
             dlg->findChild<QPushButton*>(como)->click();
     };
     QCOMPARE(abre_janela<FrmConsultaAlunoParaDispensa>(), int(QDialog::Rejected));
-    QCOMPARE(codigo_aluno_escolhido, qint16(0));
+    QCOMPARE(codigo_aluno_escolhido, qint32(0));
     QCOMPARE(retorno, QString(""));
 }
 

@@ -49,7 +49,7 @@ Cenario cenario(int alunos = 3)
     c.matematica = fixture::aula(c.t.classe, fixture::disciplina("Matemática"), c.t.professor);
     c.portugues = fixture::aula(c.t.classe, fixture::disciplina("Português"), c.t.professor);
     ano_letivo_atual = qint16(c.t.ano);
-    codigo_curso_escolhido = qint16(c.t.classe);
+    codigo_curso_escolhido = qint32(c.t.classe);
     retorno = "Primeira Série - A - Anual";
     return c;
 }
@@ -188,7 +188,7 @@ void TesteFicha::abre_e_mostra_o_aluno()
     QCOMPARE(g->columnCount(), 13);
     QCOMPARE(texto_da_celula(g, 0, CONSELHO), QString("Resultado Final após conselho"));
     QCOMPARE(texto_da_celula(g, 1, 1), QString("Matemática"));
-    QCOMPARE(codigo_da_linha(g, 1), qint16(c.matematica));
+    QCOMPARE(codigo_da_linha(g, 1), qint32(c.matematica));
     QCOMPARE(linha_da_grade(g, 1),
              (QStringList{"7", "8", "6,5", "9", "30,5", "7,625", "Aprovado", "---", "7,625", "B", "Aprovado"}));
     QCOMPARE(g->item(2, CONCEITO)->text(), QString("Disp."));
@@ -206,7 +206,7 @@ void TesteFicha::abre_e_mostra_o_aluno()
     // The arrow key shows the next student: his own grades, no absences, no tint, nothing of Carlos.
     f.alunos()->setFocus();
     QTest::keyClick(f.alunos(), Qt::Key_Down);
-    QCOMPARE(codigo_da_linha(a), qint16(ana));
+    QCOMPARE(codigo_da_linha(a), qint32(ana));
     QCOMPARE(linha_da_grade(g, 1), (QStringList{"3", "", "", "", "3", "0,75", "", "", "0,75", "", ""}));
     QCOMPARE(linha_da_grade(g, 2), QStringList(11));
     QVERIFY(g->item(2, B1)->background().style() == Qt::NoBrush);
@@ -474,7 +474,7 @@ void TesteFicha::grava_o_aluno_selecionado()
     // Move to Ana with the arrow key, type, save: the rows are hers.
     f.alunos()->setFocus();
     QTest::keyClick(f.alunos(), Qt::Key_Down);
-    QCOMPARE(codigo_da_linha(f.alunos()), qint16(ana));
+    QCOMPARE(codigo_da_linha(f.alunos()), qint32(ana));
     QVERIFY(f.digita(1, B1, "7,5"));
     QVERIFY(f.digita(1, B2, "8"));
     QVERIFY(f.digita(1, PROFESSOR, "8"));

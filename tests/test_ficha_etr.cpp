@@ -38,7 +38,7 @@ Cenario cenario(int periodo)
     c.portugues = fixture::aula(c.classe, fixture::disciplina("Português"), professor);
     c.matriculas << fixture::matricula(fixture::aluno("Carla Dias", 1), c.classe, "Cursando", 1)
                  << fixture::matricula(fixture::aluno("Davi Melo", 1), c.classe, "Cursando", 2);
-    codigo_curso_escolhido = qint16(c.classe);
+    codigo_curso_escolhido = qint32(c.classe);
     retorno = "Técnico em Informática - A";
     return c;
 }

@@ -209,8 +209,8 @@ void TesteMatriculas::grades_e_linhas_vazias()
     QCOMPARE(g2->rowCount(), 11);
     QCOMPARE(texto_da_celula(g1, 0, 1), QString("Curso/Série"));
     QCOMPARE(texto_da_celula(g2, 0, 6), QString("Ponto de ônibus"));
-    QCOMPARE(codigo_da_linha(g1, 1), qint16(c.t.classe));
-    QCOMPARE(codigo_da_linha(g1, 2), qint16(0));        // only the classes of this program's type
+    QCOMPARE(codigo_da_linha(g1, 1), qint32(c.t.classe));
+    QCOMPARE(codigo_da_linha(g1, 2), qint32(0));        // only the classes of this program's type
     QVERIFY(g1->isColumnHidden(0) && g2->isColumnHidden(0) && g2->isColumnHidden(5));
     // The null roll number sorts first and shows an empty cell.
     const QList<Linha> l = linhas_da_grade(&w);
@@ -221,7 +221,7 @@ void TesteMatriculas::grades_e_linhas_vazias()
 
     // An empty class row empties the list and the add is not available there.
     g1->setCurrentCell(5, 1);
-    QCOMPARE(codigo_da_linha(g2, 1), qint16(0));
+    QCOMPARE(codigo_da_linha(g2, 1), qint32(0));
     QCOMPARE(g2->rowCount(), 11);
     QCOMPARE(texto_da_celula(g2, 0, 2), QString("Aluno"));
     clica(&w, "Command1");
@@ -266,7 +266,7 @@ void TesteMatriculas::inclui_propoe_numero_e_grava()
     QCOMPARE(l.size(), 1);
     QCOMPARE(l[0].nome, QString("Helena Prado"));
     QCOMPARE(l[0].data, QString("29/02/2012"));
-    QCOMPARE(codigo_aluno_escolhido, qint16(0));
+    QCOMPARE(codigo_aluno_escolhido, qint32(0));
     QCOMPARE(numero_informado, qint16(0));
     QVERIFY(data_matricula.isNull());
 }
@@ -349,7 +349,7 @@ void TesteMatriculas::chamada_zero_ou_cancelar_nada_grava()
     QVERIFY(!v.ficou_aberto);
     QVERIFY(c.d.mensagens().isEmpty());
     QCOMPARE(conta("select count(*) from alunos_classe"), 0);
-    QCOMPARE(codigo_aluno_escolhido, qint16(0));
+    QCOMPARE(codigo_aluno_escolhido, qint32(0));
     QCOMPARE(numero_informado, qint16(0));
     if (cancela)
         QVERIFY(retorno.isEmpty());
@@ -401,7 +401,7 @@ void TesteMatriculas::altera_troca_aluno_data_e_ponto()
     FrmMatriculas w;
     auto* g2 = filho<QTableWidget>(&w, "Grid2");
     g2->setCurrentCell(1, 2);   // Carlos Lima, number 1
-    QCOMPARE(codigo_da_linha(g2), qint16(c.t.matriculas[0]));
+    QCOMPARE(codigo_da_linha(g2), qint32(c.t.matriculas[0]));
     Visto v;
     grava_no_dialogo(c.d, {"Otávio Novo", "31/12/2013", "9", "Ponto Novo"}, &v);
     clica(&w, "Command5");

@@ -388,7 +388,7 @@ void TesteModcon::situacao_dos_cursos()
 // the student has no enrollment, and the class-state window keeps its empty grid and stays usable.
 void TesteModcon::leitura_com_falha_nao_e_resultado()
 {
-    codigo_aluno_escolhido = qint16(conta("select ncodigo from alunos where cnome='Ana Regular'"));
+    codigo_aluno_escolhido = qint32(conta("select ncodigo from alunos where cnome='Ana Regular'"));
     FrmLocalizaAluno localiza;
     fecha_conexao();
     localiza.findChild<QPushButton*>("Command1")->click();

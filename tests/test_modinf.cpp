@@ -361,7 +361,7 @@ void TesteModinf::esc_no_dialogo_da_matricula()
     w.findChild<QPushButton*>("Command1")->click();
     QVERIFY(!aberto_apos_esc);
     QCOMPARE(conta("select count(*) from alunos_classe"), 1);
-    QCOMPARE(codigo_aluno_escolhido, qint16(0));
+    QCOMPARE(codigo_aluno_escolhido, qint32(0));
     QCOMPARE(numero_informado, qint16(0));
     QVERIFY(w.isVisible());
 }

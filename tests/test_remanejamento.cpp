@@ -330,7 +330,7 @@ void TesteRemanejamento::recusas()
     QCOMPARE(w.findChild<QLineEdit*>("Text1")->text(), A);
     QCOMPARE(w.findChild<QLineEdit*>("Text2")->text(), aluno);
     QCOMPARE(w.findChild<QLineEdit*>("Text3")->text(), destino);
-    QCOMPARE(codigo_origem, qint16(cod["A"]));
+    QCOMPARE(codigo_origem, qint32(cod["A"]));
 }
 
 // The student lookup lists the class of the latest class lookup; choosing the origin after the
@@ -352,7 +352,7 @@ void TesteRemanejamento::escolhas_fora_de_ordem()
     };
     w.findChild<QPushButton*>("Command2")->click();
     QCOMPARE(listados, QStringList{"Igor Nunes"});
-    QCOMPARE(codigo_aluno_escolhido, qint16(cod["Igor Nunes"]));
+    QCOMPARE(codigo_aluno_escolhido, qint32(cod["Igor Nunes"]));
 
     dialogos->janelas << escolhe_na_consulta(A);
     w.findChild<QPushButton*>("Command1")->click();

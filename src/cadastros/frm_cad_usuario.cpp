@@ -58,7 +58,7 @@ bool FrmCadusuario::modo_inclusao() const { return !Cmdsair->isEnabled(); }
 void FrmCadusuario::carrega()
 {
     dados_da_grid(LISTA);
-    const qint16 codigo = codigo_da_linha(grid1);
+    const qint32 codigo = codigo_da_linha(grid1);
     CmdExcluir->setEnabled(codigo != 0);
     CmdOk->setEnabled(codigo != 0);
     if (codigo != 0)
@@ -96,7 +96,7 @@ void FrmCadusuario::limpa_campos()
 
 void FrmCadusuario::grid1_Click()
 {
-    const qint16 codigo = codigo_da_linha(grid1);
+    const qint32 codigo = codigo_da_linha(grid1);
     if (carregando_ || modo_inclusao() || codigo == 0)
         return;
     mostra_dados("select ncodigo,cnome from usuarios where ncodigo=" + QString::number(codigo));
@@ -139,7 +139,7 @@ void FrmCadusuario::CmdOk_Click()
     if (modo_inclusao()) {
         ok = executa_comando("insert into usuarios (cnome,csenha) values (?,?)", {nome, hash});
     } else {
-        const qint16 codigo = codigo_da_linha(grid1);
+        const qint32 codigo = codigo_da_linha(grid1);
         if (codigo == 0)
             return;
         const QString onde = " where ncodigo=" + QString::number(codigo);
@@ -159,7 +159,7 @@ void FrmCadusuario::CmdOk_Click()
 
 void FrmCadusuario::CmdExcluir_Click()
 {
-    const qint16 codigo = codigo_da_linha(grid1);
+    const qint32 codigo = codigo_da_linha(grid1);
     if (codigo == 0 || !confirma_exclusao())
         return;
     if (!executa_comando("delete from usuarios where ncodigo=" + QString::number(codigo))) {

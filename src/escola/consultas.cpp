@@ -119,7 +119,7 @@ void FrmConsulta::busca()
 void FrmConsulta::escolhe()
 {
     // Only a data row that holds a code is a choice: the header, filler rows and an empty list are not.
-    const qint16 codigo = codigo_da_linha(grade);
+    const qint32 codigo = codigo_da_linha(grade);
     if (codigo == 0)
         return;
     if (cfg.codigo)
@@ -169,7 +169,7 @@ bool FrmConsulta::eventFilter(QObject* o, QEvent* e)
 // --- the members ---------------------------------------------------------------------------------------
 
 namespace {
-FrmConsulta::Configuracao configuracao(const QString& nome, const QString& titulo, qint16* codigo, int largura,
+FrmConsulta::Configuracao configuracao(const QString& nome, const QString& titulo, qint32* codigo, int largura,
                                        FrmConsulta::Busca busca = FrmConsulta::Busca::Nenhuma)
 {
     FrmConsulta::Configuracao c;

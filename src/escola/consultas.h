@@ -26,7 +26,7 @@ public:
     struct Configuracao {
         QString nome;                  // objectName of the window
         QString titulo;                // caption
-        qint16* codigo = nullptr;      // code global the choice goes into
+        qint32* codigo = nullptr;      // code global the choice goes into
         int largura = 6000;            // width of column 1, in twips
         QString grade = "grid1";       // objectName of the grid
         QString legenda;               // label above the list (empty: none)

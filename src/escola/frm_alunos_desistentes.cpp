@@ -77,7 +77,7 @@ void FrmAlunosDesistentes::mostra_cursos()
 
 void FrmAlunosDesistentes::mostra_alunos()
 {
-    const qint16 classe = codigo_da_linha(Grid1);
+    const qint32 classe = codigo_da_linha(Grid1);
     if (classe == 0) {
         preenche_grade(Grid2, QVector<QVariantList>{}, {{}, {0, 3000, 1000, 1000, 3500}});
         return;
@@ -108,7 +108,7 @@ void FrmAlunosDesistentes::mostra_desistencia()
     Text2->setText(texto_da_celula(Grid2, linha, OBSERVACAO));
 }
 
-void FrmAlunosDesistentes::recarrega(qint16 matricula)
+void FrmAlunosDesistentes::recarrega(qint32 matricula)
 {
     mostra_alunos();
     seleciona_codigo(Grid2, matricula);
@@ -117,7 +117,7 @@ void FrmAlunosDesistentes::recarrega(qint16 matricula)
 
 void FrmAlunosDesistentes::lanca()
 {
-    const qint16 matricula = codigo_da_linha(Grid2);
+    const qint32 matricula = codigo_da_linha(Grid2);
     if (codigo_da_linha(Grid1) == 0 || matricula == 0)
         return;
     if (texto_da_celula(Grid2, Grid2->currentRow(), SITUACAO) != "Cursando") {
@@ -141,7 +141,7 @@ void FrmAlunosDesistentes::lanca()
 
 void FrmAlunosDesistentes::estorna()
 {
-    const qint16 matricula = codigo_da_linha(Grid2);
+    const qint32 matricula = codigo_da_linha(Grid2);
     if (codigo_da_linha(Grid1) == 0 || matricula == 0)
         return;
     if (texto_da_celula(Grid2, Grid2->currentRow(), SITUACAO) != "Desistente") {

@@ -23,7 +23,7 @@ private:
     void lanca();
     void estorna();
     // Reloads the students and clears the boxes, keeping the student just changed selected.
-    void recarrega(qint16 matricula);
+    void recarrega(qint32 matricula);
 
     QTableWidget* Grid1;
     QTableWidget* Grid2;

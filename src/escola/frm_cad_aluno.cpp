@@ -50,7 +50,7 @@ CampoCadastro rm(bool oculto, int lado = 0)
 
 // The fields of each teaching level: all 26 columns of alunos in every build; the Regular and Infantil
 // builds keep some of them in the hidden frame, the ETR build shows all in two columns.
-QVector<CampoCadastro> campos(qint16 tipo)
+QVector<CampoCadastro> campos(qint32 tipo)
 {
     const bool o = true;
     if (tipo == 1)
@@ -133,7 +133,7 @@ struct Destinos {
     int tipo1, tipo2;
 };
 
-Destinos destinos(qint16 tipo)
+Destinos destinos(qint32 tipo)
 {
     switch (tipo) {
     case 1: return {"infantil", "regular", 3, 2};
@@ -186,7 +186,7 @@ void frmCadAluno::apos_novo()
 void frmCadAluno::transfere_modulo()
 {
     // With an empty list there is no student to move.
-    qint16 codigo;
+    qint32 codigo;
     if (!codigo_selecionado(codigo))
         return;
     const Destinos d = destinos(perfil().tipo_modulo);
@@ -207,7 +207,7 @@ void frmCadAluno::transfere_modulo()
         trata_erro(erro);
         return;
     }
-    contador = qint16(registros.campo(0, 0).toInt());
+    contador = qint32(registros.campo(0, 0).toInt());
     registros.fecha();
     if (contador > 0) {
         mensagem("O Aluno ainda está cursando neste módulo e por isso não pode ser transferido!", "Velinor",

@@ -95,7 +95,7 @@ void FrmDisciplinasProfessoresClasses::mostra_cursos()
 
 void FrmDisciplinasProfessoresClasses::mostra_disciplinas()
 {
-    const qint16 classe = codigo_da_linha(Grid1);
+    const qint32 classe = codigo_da_linha(Grid1);
     for (QPushButton* b : {Command1, Command2, Command4})
         b->setEnabled(classe != 0);
     const OpcoesGrade opcoes{{"", "Disciplina", "Professor", "Quantidade de aulas"}, {0, 3600, 3000, 1900, 0, 0},
@@ -139,7 +139,7 @@ void FrmDisciplinasProfessoresClasses::inclui()
 
 void FrmDisciplinasProfessoresClasses::exclui()
 {
-    const qint16 aula = codigo_da_linha(Grid2);
+    const qint32 aula = codigo_da_linha(Grid2);
     if (codigo_da_linha(Grid1) == 0 || aula == 0)
         return;
     if (!confirma_exclusao())
@@ -156,12 +156,12 @@ void FrmDisciplinasProfessoresClasses::exclui()
 void FrmDisciplinasProfessoresClasses::altera()
 {
     const int linha = Grid2->currentRow();
-    const qint16 aula = codigo_da_linha(Grid2);
+    const qint32 aula = codigo_da_linha(Grid2);
     if (aula == 0 || codigo_da_linha(Grid1) == 0)
         return;
     inclusao = false;
-    codigo_disciplina_escolhida = qint16(texto_da_celula(Grid2, linha, AULA_COD_DISCIPLINA).toInt());
-    codigo_professor_escolhido = qint16(texto_da_celula(Grid2, linha, AULA_COD_PROFESSOR).toInt());
+    codigo_disciplina_escolhida = qint32(texto_da_celula(Grid2, linha, AULA_COD_DISCIPLINA).toInt());
+    codigo_professor_escolhido = qint32(texto_da_celula(Grid2, linha, AULA_COD_PROFESSOR).toInt());
     qint16 numero = 0;
     le_numero_aulas(texto_da_celula(Grid2, linha, AULA_QUANTIDADE), numero);
     numero_informado = numero;
@@ -211,7 +211,7 @@ FrmConsultaProfessoresDisciplinas::FrmConsultaProfessoresDisciplinas(QWidget* pa
     baixo->addWidget(Command1);
     l->addLayout(baixo);
 
-    struct Lista { QTableWidget* grade; QString cabecalho; QString sql; qint16 codigo; };
+    struct Lista { QTableWidget* grade; QString cabecalho; QString sql; qint32 codigo; };
     const Lista listas[] = {
         {Grid1, "Disciplina", "select * from disciplinas order by cnome", codigo_disciplina_escolhida},
         {Grid2, "Professor", "select ncodigo,cnome from professores where ncodigo >0 order by cnome ",

@@ -80,7 +80,7 @@ void FrmDispensas::mostra_cursos()
 
 void FrmDispensas::mostra_disciplinas()
 {
-    const qint16 classe = codigo_da_linha(Grid1);
+    const qint32 classe = codigo_da_linha(Grid1);
     if (classe == 0)
         return;
     const QSignalBlocker bloqueio(grid2);
@@ -97,7 +97,7 @@ void FrmDispensas::mostra_disciplinas()
 
 void FrmDispensas::escolhe_disciplina()
 {
-    const qint16 aula = codigo_da_linha(grid2);
+    const qint32 aula = codigo_da_linha(grid2);
     if (codigo_da_linha(Grid1) == 0)
         return;
     if (aula == 0) {
@@ -107,7 +107,7 @@ void FrmDispensas::escolhe_disciplina()
     mostra_dispensa(codigo_da_linha(Grid1), aula);
 }
 
-void FrmDispensas::mostra_dispensa(qint16 ncurso, qint16 ndisciplina)
+void FrmDispensas::mostra_dispensa(qint32 ncurso, qint32 ndisciplina)
 {
     comando_sql = "select dispensas.ncodigo,alunos_classe.ncodigo,alunos.cnome||' - '||coalesce(dispensas.cmotivo,'') "
                   "from dispensas,alunos_classe,alunos,disciplinas_professores_classes,disciplinas,"
@@ -126,7 +126,7 @@ void FrmDispensas::mostra_dispensa(qint16 ncurso, qint16 ndisciplina)
 
 void FrmDispensas::inclui()
 {
-    const qint16 aula = codigo_da_linha(grid2);
+    const qint32 aula = codigo_da_linha(grid2);
     if (aula == 0)
         return;
     codigo_curso_escolhido = codigo_da_linha(Grid1);
@@ -134,7 +134,7 @@ void FrmDispensas::inclui()
     if (codigo_aluno_escolhido == 0)
         return;
     // The exemption and the marks on the student's grade row of the lesson go in together.
-    const qint16 matricula = codigo_aluno_escolhido;
+    const qint32 matricula = codigo_aluno_escolhido;
     const QString motivo = retorno;
     const bool gravou = transacao([&] {
         comando_sql = "insert into dispensas (naluno_classe,ndisciplina_professor_classe,cmotivo) values (?,?,?)";
@@ -153,8 +153,8 @@ void FrmDispensas::inclui()
 
 void FrmDispensas::exclui()
 {
-    const qint16 dispensa = codigo_da_linha(Grid3);
-    const qint16 aula = codigo_da_linha(grid2);
+    const qint32 dispensa = codigo_da_linha(Grid3);
+    const qint32 aula = codigo_da_linha(grid2);
     if (dispensa == 0 || aula == 0)
         return;
     if (!confirma_exclusao())
@@ -205,7 +205,7 @@ FrmConsultaAlunoParaDispensa::FrmConsultaAlunoParaDispensa(QWidget* pai) : QDial
     mostra_alunos(codigo_curso_escolhido);
 }
 
-void FrmConsultaAlunoParaDispensa::mostra_alunos(qint16 ncurso)
+void FrmConsultaAlunoParaDispensa::mostra_alunos(qint32 ncurso)
 {
     comando_sql = "select alunos_classe.ncodigo as codigo,alunos.cnome,alunos_classe.ddata_matricula "
                   "from alunos_classe,alunos,periodo_cursos_classes where alunos_classe.naluno = alunos.ncodigo and "
@@ -231,7 +231,7 @@ bool FrmConsultaAlunoParaDispensa::eventFilter(QObject* o, QEvent* e)
 
 void FrmConsultaAlunoParaDispensa::escolhe()
 {
-    const qint16 matricula = codigo_da_linha(Grid2);
+    const qint32 matricula = codigo_da_linha(Grid2);
     if (matricula == 0)
         return;
     codigo_aluno_escolhido = matricula;

@@ -16,7 +16,7 @@ public:
 private:
     void mostra_cursos();
     void mostra_disciplinas();
-    void mostra_dispensa(qint16 ncurso, qint16 ndisciplina);
+    void mostra_dispensa(qint32 ncurso, qint32 ndisciplina);
     // As a click on the lesson grid: the exemptions of the chosen lesson.
     void escolhe_disciplina();
     void inclui();
@@ -45,7 +45,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void mostra_alunos(qint16 ncurso);
+    void mostra_alunos(qint32 ncurso);
     void escolhe();
 
     QTableWidget* Grid2;

@@ -265,7 +265,7 @@ FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
 
 // --- loading ------------------------------------------------------------------------------------------------
 
-void FrmFichaNotasFaltas::mostra_alunos(qint16 codigo_curso)
+void FrmFichaNotasFaltas::mostra_alunos(qint32 codigo_curso)
 {
     comando_sql = " select alunos_classe.ncodigo ,alunos_classe.nchamada,alunos.cnome from alunos_classe,alunos,"
                   "periodo_cursos_classes where alunos_classe.naluno = alunos.ncodigo and "
@@ -285,7 +285,7 @@ void FrmFichaNotasFaltas::mostra_alunos(qint16 codigo_curso)
     registros.fecha();
 }
 
-void FrmFichaNotasFaltas::formata_grid(qint16 codigo_curso)
+void FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
 {
     esconde_editores();
     for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5})
@@ -344,7 +344,7 @@ void FrmFichaNotasFaltas::mostra_aluno_selecionado()
         mostra_dados(aluno_selecionado());
 }
 
-void FrmFichaNotasFaltas::mostra_dados(qint16 codigo_aluno)
+void FrmFichaNotasFaltas::mostra_dados(qint32 codigo_aluno)
 {
     ++mostrados_;
     const QString aluno = QString::number(codigo_aluno);
@@ -396,14 +396,14 @@ void FrmFichaNotasFaltas::mostra_dados(qint16 codigo_aluno)
     pb->define_valor(80);
 
     // The grades of every lesson at once, placed by the lesson code of each row.
-    QHash<qint16, int> linha_da_aula;
+    QHash<qint32, int> linha_da_aula;
     for (int r = 1; r < GridNotas->rowCount(); ++r)
         linha_da_aula.insert(codigo_da_linha(GridNotas, r), r);
     comando_sql = "select * from notas_bimestrais where naluno_classe = " + aluno;
     registros.abre(comando_sql);
     const QStringList campos = forma.campos();
     for (int i = 0; i < registros.RecordCount(); ++i) {
-        const int r = linha_da_aula.value(qint16(registros.campo(i, "ndisciplina_professor_classe").toInt()), -1);
+        const int r = linha_da_aula.value(qint32(registros.campo(i, "ndisciplina_professor_classe").toInt()), -1);
         if (r < 0)
             continue;
         for (int c = 0; c < campos.size(); ++c) {
@@ -418,7 +418,7 @@ void FrmFichaNotasFaltas::mostra_dados(qint16 codigo_aluno)
     comando_sql = "select ndisciplina_professor_classe from dispensas where naluno_classe = " + aluno;
     registros.abre(comando_sql);
     for (int i = 0; i < registros.RecordCount(); ++i) {
-        const int r = linha_da_aula.value(qint16(registros.campo(i, 0).toInt()), -1);
+        const int r = linha_da_aula.value(qint32(registros.campo(i, 0).toInt()), -1);
         if (r < 0)
             continue;
         for (int c = 2; c < GridNotas->columnCount(); ++c)
@@ -619,7 +619,7 @@ bool FrmFichaNotasFaltas::eventFilter(QObject* o, QEvent* e)
 
 // --- saving ---------------------------------------------------------------------------------------------------
 
-qint16 FrmFichaNotasFaltas::aluno_selecionado() const { return codigo_da_linha(GridAlunos); }
+qint32 FrmFichaNotasFaltas::aluno_selecionado() const { return codigo_da_linha(GridAlunos); }
 
 QString FrmFichaNotasFaltas::situacao_escolhida() const
 {
@@ -640,7 +640,7 @@ void FrmFichaNotasFaltas::grava()
                  "Velinor", Icone::Informacao);
         return;
     }
-    const qint16 aluno = aluno_selecionado();
+    const qint32 aluno = aluno_selecionado();
     if (aluno == 0)
         return;
     QVariantList faltas{aluno};
@@ -690,7 +690,7 @@ void FrmFichaNotasFaltas::grava()
         const QString insere = "insert into notas_bimestrais (naluno_classe,ndisciplina_professor_classe," +
                                campos.join(',') + ") values (?,?" + QString(",?").repeated(campos.size()) + ")";
         for (int r = 1; r < GridNotas->rowCount(); ++r) {
-            const qint16 aula = codigo_da_linha(GridNotas, r);
+            const qint32 aula = codigo_da_linha(GridNotas, r);
             comando_sql = "delete from notas_bimestrais where naluno_classe = " + QString::number(aluno) +
                           " and ndisciplina_professor_classe = " + QString::number(aula);
             if (!executa_comando(comando_sql))
@@ -782,7 +782,7 @@ void FrmFichaNotasFaltas::imprime_ficha()
                  "Velinor", Icone::Informacao);
         return;
     }
-    const qint16 aluno = aluno_selecionado();
+    const qint32 aluno = aluno_selecionado();
     if (aluno == 0)
         return;
     ControleRelatorio& cr = controle_relatorio();

@@ -33,9 +33,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void formata_grid(qint16 codigo_curso);
-    void mostra_alunos(qint16 codigo_curso);
-    void mostra_dados(qint16 codigo_aluno);
+    void formata_grid(qint32 codigo_curso);
+    void mostra_alunos(qint32 codigo_curso);
+    void mostra_dados(qint32 codigo_aluno);
     void mostra_aluno_selecionado();
     void soma_pontos(int linha);
     void soma_faltas();
@@ -57,7 +57,7 @@ private:
 
     void sai_da_caixa_de_faltas(QLineEdit* caixa);
     int bimestre_da_caixa(const QLineEdit* caixa) const;
-    qint16 aluno_selecionado() const;
+    qint32 aluno_selecionado() const;
     QString situacao_escolhida() const;
 
     double nMedia = 0;

@@ -223,8 +223,8 @@ FrmMatriculas::FrmMatriculas(QWidget* pai) : QDialog(pai)
     mostra_alunos();
 }
 
-qint16 FrmMatriculas::classe_atual() const { return codigo_da_linha(Grid1); }
-qint16 FrmMatriculas::matricula_atual() const { return codigo_da_linha(Grid2); }
+qint32 FrmMatriculas::classe_atual() const { return codigo_da_linha(Grid1); }
+qint32 FrmMatriculas::matricula_atual() const { return codigo_da_linha(Grid2); }
 
 void FrmMatriculas::mostra_cursos()
 {
@@ -254,7 +254,7 @@ void FrmMatriculas::mostra_alunos()
     const QVector<int> larguras = com_ponto ? QVector<int>{0, 1000, 3300, 1400, 1400, 0, 1500}
                                             : QVector<int>{0, 1000, 4800, 1400, 1400, 0};
     QVector<QVariantList> linhas;
-    const qint16 classe = classe_atual();
+    const qint32 classe = classe_atual();
     if (classe != 0) {
         comando_sql = "select alunos_classe.ncodigo as codigo, alunos_classe.nchamada, alunos.cnome, "
                       "alunos_classe.ddata_matricula, alunos_classe.csituacao, alunos.ncodigo" +
@@ -279,7 +279,7 @@ void FrmMatriculas::limpa_retorno()
 
 void FrmMatriculas::inclui()
 {
-    const qint16 classe = classe_atual();
+    const qint32 classe = classe_atual();
     if (classe == 0) {
         mensagem("Esta operação não está disponível!", TITULO, Icone::Informacao);
         return;
@@ -312,13 +312,13 @@ void FrmMatriculas::inclui()
 
 void FrmMatriculas::altera()
 {
-    const qint16 matricula = matricula_atual();
+    const qint32 matricula = matricula_atual();
     if (matricula == 0)
         return;
     const int linha = Grid2->currentRow();
     DadosMatricula d;
     d.classe = classe_atual();
-    d.aluno = qint16(texto_da_celula(Grid2, linha, 5).toInt());
+    d.aluno = qint32(texto_da_celula(Grid2, linha, 5).toInt());
     d.nome = texto_da_celula(Grid2, linha, 2);
     d.data = texto_da_celula(Grid2, linha, 3);
     d.chamada = texto_da_celula(Grid2, linha, 1);
@@ -345,7 +345,7 @@ void FrmMatriculas::altera()
 
 void FrmMatriculas::exclui()
 {
-    const qint16 matricula = matricula_atual();
+    const qint32 matricula = matricula_atual();
     if (matricula == 0 || !confirma_exclusao())
         return;
     comando_sql = "delete from alunos_classe where ncodigo = " + n(matricula);
@@ -357,7 +357,7 @@ void FrmMatriculas::exclui()
 
 void FrmMatriculas::reclassifica()
 {
-    const qint16 classe = classe_atual();
+    const qint32 classe = classe_atual();
     if (classe == 0)
         return;
     if (!pergunta("Deseja realmente fazer a reclassificação desta classe?", TITULO, Icone::Nenhum))
@@ -393,7 +393,7 @@ void FrmMatriculas::imprime(const QString& chave)
 {
     ControleRelatorio& cr = controle_relatorio();
     if (chave == "ListaPiloto") {
-        const qint16 classe = classe_atual();
+        const qint32 classe = classe_atual();
         if (classe == 0) {
             mensagem("Selecione um curso!", TITULO, Icone::Informacao);
             return;
@@ -402,7 +402,7 @@ void FrmMatriculas::imprime(const QString& chave)
         cr.formula = "{lista_piloto_etr.codigo}=" + n(classe);
         cr.executa_unica(80);
     } else if (chave == "MatriculaDoAluno") {
-        const qint16 matricula = matricula_atual();
+        const qint32 matricula = matricula_atual();
         if (matricula == 0) {
             mensagem("Selecione um aluno!", TITULO, Icone::Informacao);
             return;
@@ -420,7 +420,7 @@ void FrmMatriculas::imprime(const QString& chave)
         const QString pdf_antes = cr.ultimo_pdf();
         QString primeiro_pdf;
         for (int linha = primeira_linha(Grid2); linha < Grid2->rowCount(); ++linha) {
-            const qint16 matricula = codigo_da_linha(Grid2, linha);
+            const qint32 matricula = codigo_da_linha(Grid2, linha);
             if (matricula == 0)
                 break;
             cr.arquivo = ControleRelatorio::caminho_modelo(perfil().relatorio_matricula);

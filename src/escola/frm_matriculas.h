@@ -21,8 +21,8 @@ bool le_chamada(const QString& texto, qint16& numero);
 // The enrollment the dialog opens on: the class (for the proposed roll number when adding) and, when
 // changing, the row of the enrollment window.
 struct DadosMatricula {
-    qint16 classe = 0;
-    qint16 aluno = 0;
+    qint32 classe = 0;
+    qint32 aluno = 0;
     QString nome, data, chamada, ponto;
 };
 
@@ -62,8 +62,8 @@ public:
     void imprime(const QString& chave);
 
 private:
-    qint16 classe_atual() const;
-    qint16 matricula_atual() const;
+    qint32 classe_atual() const;
+    qint32 matricula_atual() const;
     void limpa_retorno();
 
     QTableWidget* Grid1;

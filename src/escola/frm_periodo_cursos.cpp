@@ -137,7 +137,7 @@ void frmPeriodoCursos::grava()
     if (codigo_curso_escolhido == 0 || (com_periodo && codigo_periodo_escolhido == 0))
         return;
     comando_sql = "insert into periodo_cursos(nperiodo,ncurso,nano_letivo,ntipo)values(?,?,?,?)";
-    const qint16 periodo = com_periodo ? codigo_periodo_escolhido : qint16(PERIODO_ANUAL);
+    const qint32 periodo = com_periodo ? codigo_periodo_escolhido : qint32(PERIODO_ANUAL);
     if (!executa_comando(comando_sql, {periodo, codigo_curso_escolhido, ano_letivo_atual, perfil().tipo_modulo})) {
         trata_erro(erro_banco());
         return;
@@ -154,7 +154,7 @@ void frmPeriodoCursos::cancela()
 
 void frmPeriodoCursos::exclui()
 {
-    const qint16 codigo = codigo_da_linha(Grid1);
+    const qint32 codigo = codigo_da_linha(Grid1);
     if (codigo == 0)
         return;
     if (!confirma_exclusao())

@@ -160,7 +160,7 @@ void FrmPeriodoCursosClasse::dados_da_grid()
     registros.fecha();
 }
 
-void FrmPeriodoCursosClasse::mostra_dados(qint16 codigo)
+void FrmPeriodoCursosClasse::mostra_dados(qint32 codigo)
 {
     const bool com_titular = perfil().tem_titular;
     comando_sql = QString("select periodo_cursos.ncodigo,cursos.cnome,classes.ncodigo,classes.cnome,cTurno,cNumero") +
@@ -178,11 +178,11 @@ void FrmPeriodoCursosClasse::mostra_dados(qint16 codigo)
         Text1->setText(registros.campo(0, 3).toString());
         Text3->setText(registros.campo(0, "cturno").toString());
         Text4->setText(registros.campo(0, "cnumero").toString());
-        codigo_classe_escolhida = qint16(registros.campo(0, 2).toInt());
-        codigo_curso_escolhido = qint16(registros.campo(0, 0).toInt());
+        codigo_classe_escolhida = qint32(registros.campo(0, 2).toInt());
+        codigo_curso_escolhido = qint32(registros.campo(0, 0).toInt());
         if (com_titular) {
             Text5->setText(registros.campo(0, "nome_professor").toString());
-            codigo_professor_escolhido = qint16(registros.campo(0, "codigo_professor").toInt());
+            codigo_professor_escolhido = qint32(registros.campo(0, "codigo_professor").toInt());
         }
     }
     registros.fecha();
@@ -190,7 +190,7 @@ void FrmPeriodoCursosClasse::mostra_dados(qint16 codigo)
 
 void FrmPeriodoCursosClasse::clique_lista()
 {
-    const qint16 codigo = codigo_da_linha(Grid1);
+    const qint32 codigo = codigo_da_linha(Grid1);
     const bool mostra = codigo != 0 && !modo_novo();
     if (mostra)
         mostra_dados(codigo);
@@ -244,7 +244,7 @@ void FrmPeriodoCursosClasse::grava()
     if (modo_novo()) {
         comando_sql = "insert into periodo_cursos_classes(nperiodo_curso,nclasse,cTurno,cNumero,ntitular) "
                       "values (?,?,?,?,?)";
-        valores << (com_titular ? codigo_professor_escolhido : qint16(0));
+        valores << (com_titular ? codigo_professor_escolhido : qint32(0));
     } else {
         // Without class teachers an edit leaves the teacher a class already has.
         comando_sql = QString("update periodo_cursos_classes set nperiodo_curso = ?, nclasse = ?, cTurno = ?, "
@@ -267,7 +267,7 @@ void FrmPeriodoCursosClasse::grava()
 
 void FrmPeriodoCursosClasse::exclui()
 {
-    const qint16 codigo = codigo_da_linha(Grid1);
+    const qint32 codigo = codigo_da_linha(Grid1);
     if (codigo == 0 || modo_novo())
         return;
     if (!confirma_exclusao())

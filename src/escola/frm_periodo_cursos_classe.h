@@ -21,7 +21,7 @@ private:
     void carrega();
     void limpa_campos();
     void dados_da_grid();
-    void mostra_dados(qint16 codigo_periodo_curso_classe);
+    void mostra_dados(qint32 codigo_periodo_curso_classe);
     void clique_lista();
     void consulta_cursos_do_ano();
     void consulta_classes();

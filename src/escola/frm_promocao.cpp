@@ -123,7 +123,7 @@ bool FrmPromocao::eventFilter(QObject* o, QEvent* e)
 
 void FrmPromocao::mostra_cursos()
 {
-    const qint16 antes = codigo_da_linha(Grid1);
+    const qint32 antes = codigo_da_linha(Grid1);
     comando_sql = "select periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome as classe, "
                   "periodo_cursos_classes.csituacao "
                   "from periodo_cursos_classes, classes, periodo_cursos, cursos, periodos, ano_letivo "
@@ -166,7 +166,7 @@ void FrmPromocao::desfaz_promocao()
 
 void FrmPromocao::muda_situacao(const Mudanca& m)
 {
-    const qint16 classe = codigo_da_linha(Grid1);
+    const qint32 classe = codigo_da_linha(Grid1);
     if (classe == 0)
         return;
     if (!pergunta(m.pergunta, TITULO, Icone::Nenhum))

@@ -209,10 +209,10 @@ void FrmDesfazRemanejamento::mostra_remanejados()
 void FrmDesfazRemanejamento::estorna()
 {
     const int linha = Grid1->currentRow();
-    const qint16 remanejada = codigo_da_linha(Grid1);
+    const qint32 remanejada = codigo_da_linha(Grid1);
     if (remanejada == 0)
         return;
-    const qint16 outra = qint16(texto_da_celula(Grid1, linha, COL_OUTRA).toInt());
+    const qint32 outra = qint32(texto_da_celula(Grid1, linha, COL_OUTRA).toInt());
     if (!pergunta("Deseja realmente desfazer o remanejamento do aluno(a) " + texto_da_celula(Grid1, linha, COL_NOME) +
                   "?"))
         return;

@@ -120,7 +120,7 @@ void FrmRematricula::limpa_destino()
 void FrmRematricula::escolhe_origem()
 {
     abre_janela<FrmConsultaCursosClassesDoAno>(this);
-    const qint16 classe = codigo_curso_escolhido;
+    const qint32 classe = codigo_curso_escolhido;
     const QString texto = retorno;
     // A cancelled or refused choice keeps the origin chosen before, with its students.
     if (classe == 0)

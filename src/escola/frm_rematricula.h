@@ -21,8 +21,8 @@ private:
     bool verifica_rematricula();
     void rematricula();
 
-    qint16 ncurso_origem = 0;
-    qint16 ncurso_destino = 0;
+    qint32 ncurso_origem = 0;
+    qint32 ncurso_destino = 0;
 
     QLineEdit* TextCurso;
     QPushButton* Command4;

@@ -147,7 +147,7 @@ void frmDesfazTransferencia::mostra_transferidos()
 
 void frmDesfazTransferencia::estorna()
 {
-    const qint16 matricula = codigo_da_linha(Grid1);
+    const qint32 matricula = codigo_da_linha(Grid1);
     if (matricula == 0)
         return;
     if (!pergunta("Deseja realmente desfazer a transferência do aluno(a) " +

@@ -10,7 +10,7 @@ bool conta(const QString& sql)
 {
     comando_sql = sql;
     const QVariant v = valor_unico(sql);
-    contador = qint16(v.toInt());
+    contador = qint32(v.toInt());
     return v.isValid();
 }
 }

@@ -163,7 +163,7 @@ void JanelaDesfaz::showEvent(QShowEvent* e)
 
 // --- shared rules ----------------------------------------------------------------------------------
 
-bool matricula_cursando(qint16 matricula)
+bool matricula_cursando(qint32 matricula)
 {
     comando_sql = "select csituacao from alunos_classe where ncodigo = " + QString::number(matricula);
     const bool cursando = registros.abre(comando_sql) && !registros.vazio() &&

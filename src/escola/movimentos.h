@@ -68,7 +68,7 @@ private:
 };
 
 // Whether the enrollment exists and is "Cursando", the only situation a move starts from.
-bool matricula_cursando(qint16 matricula);
+bool matricula_cursando(qint32 matricula);
 // Reports a move that the database refused, with its own reason; the move ran as one transaction, so
 // nothing of it was kept.
 // The reason shown is the database's own, or motivo where the database gave none.

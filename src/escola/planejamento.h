@@ -20,7 +20,7 @@ QLabel* titulo_planejamento(QWidget* pai, const QString& texto);
 
 // Opens a lookup for one field of the entry: the code global starts at 0, and the box shows the chosen
 // text, or is emptied when the lookup was cancelled (the code global then stays 0).
-template <class Consulta> void escolhe_com(QWidget* pai, qint16& codigo, QLineEdit* caixa)
+template <class Consulta> void escolhe_com(QWidget* pai, qint32& codigo, QLineEdit* caixa)
 {
     codigo = 0;
     abre_janela<Consulta>(pai);

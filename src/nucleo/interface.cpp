@@ -104,7 +104,7 @@ QString texto_da_celula(const QTableWidget* grade, int linha, int coluna)
     return item ? item->text() : QString();
 }
 
-qint16 codigo_da_linha(const QTableWidget* grade, int linha)
+qint32 codigo_da_linha(const QTableWidget* grade, int linha)
 {
     if (linha < 0)
         linha = grade->currentRow();
@@ -112,7 +112,7 @@ qint16 codigo_da_linha(const QTableWidget* grade, int linha)
         return 0;
     bool ok = false;
     const int codigo = texto_da_celula(grade, linha, 0).toInt(&ok);
-    return ok ? qint16(codigo) : 0;
+    return ok ? qint32(codigo) : 0;
 }
 
 bool barra_vertical_visivel(const QTableWidget* grade)

@@ -44,7 +44,7 @@ void preenche_grade(QTableWidget* grade, const Registros& r, const OpcoesGrade& 
 // Index of the first data row (1 when the grid has a header row, else 0).
 int primeira_linha(const QTableWidget* grade);
 // Code (column 0) of the grid's current row; 0 when there is no data row or no code.
-qint16 codigo_da_linha(const QTableWidget* grade, int linha = -1);
+qint32 codigo_da_linha(const QTableWidget* grade, int linha = -1);
 QString texto_da_celula(const QTableWidget* grade, int linha, int coluna);
 // Whether the grid shows its vertical scroll bar.
 bool barra_vertical_visivel(const QTableWidget* grade);

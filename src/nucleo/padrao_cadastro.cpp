@@ -242,13 +242,13 @@ void PadraoCadastro::define_valor(const QString& coluna, const QString& texto)
 
 QWidget* PadraoCadastro::primeiro_campo() const { return caixas_.value(0); }
 
-bool PadraoCadastro::codigo_selecionado(qint16& codigo) const
+bool PadraoCadastro::codigo_selecionado(qint32& codigo) const
 {
     const int linha = grid1->currentRow();
     if (linha < 0 || linha >= grid1->rowCount() || !grid1->item(linha, 0))
         return false;
     bool ok = false;
-    codigo = qint16(grid1->item(linha, 0)->text().toInt(&ok));
+    codigo = qint32(grid1->item(linha, 0)->text().toInt(&ok));
     return ok;
 }
 
@@ -310,7 +310,7 @@ void PadraoCadastro::carrega_lista()
 
 void PadraoCadastro::mostra_atual()
 {
-    qint16 codigo;
+    qint32 codigo;
     if (!modo_navegacao() || !codigo_selecionado(codigo))
         return;
     mostra_dados(def.sql_registro + QString::number(codigo));
@@ -379,7 +379,7 @@ void PadraoCadastro::grava()
     QString sql;
     QVariantList vals;
     if (modo_navegacao()) {
-        qint16 codigo;
+        qint32 codigo;
         if (codigo_selecionado(codigo)) {
             const QStringList cols = colunas(def.colunas_update);
             sql = "update " + def.tabela + " set " + cols.join("=?,") + "=? where ncodigo=" + QString::number(codigo);
@@ -410,7 +410,7 @@ void PadraoCadastro::exclui()
 {
     if (!confirma_exclusao())
         return;
-    qint16 codigo;
+    qint32 codigo;
     if (!codigo_selecionado(codigo))
         return;
     comando_sql = def.sql_exclusao + QString::number(codigo);

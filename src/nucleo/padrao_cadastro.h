@@ -121,7 +121,7 @@ public:
     void define_valor(const QString& coluna, const QString& texto);
     QWidget* campo(const QString& coluna) const;
     // Code in column 0 of the list's current row; false when there is none.
-    bool codigo_selecionado(qint16& codigo) const;
+    bool codigo_selecionado(qint32& codigo) const;
 
     // The steps of the pattern, as the buttons and keys run them.
     void carrega_lista();

@@ -27,12 +27,12 @@ std::function<bool(const QString&)> abertura;
 
 // --- reading the results ------------------------------------------------------------------------------------
 
-qint16 classe_do_resultado()
+qint32 classe_do_resultado()
 {
-    return qint16(valor_unico("select nperiodo_curso_classe from sistema where ncodigo = 1").toInt());
+    return qint32(valor_unico("select nperiodo_curso_classe from sistema where ncodigo = 1").toInt());
 }
 
-bool le_resultado_final(qint16 classe, ResultadoDaClasse& r, QString* erro)
+bool le_resultado_final(qint32 classe, ResultadoDaClasse& r, QString* erro)
 {
     r = ResultadoDaClasse{};
     r.classe = classe;
@@ -269,7 +269,7 @@ bool grava_planilha_resultado(const ResultadoDaClasse&, const QString& arquivo, 
 
 bool gera_resultado_final(QString* erro)
 {
-    const qint16 classe = classe_do_resultado();
+    const qint32 classe = classe_do_resultado();
     if (classe == 0)
         return falha(erro, "Nenhuma classe foi escolhida para o resultado final.");
     ResultadoDaClasse r;

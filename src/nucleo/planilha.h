@@ -11,7 +11,7 @@
 // What the workbook presents: the class and, for each enrollment, the final average and concept of
 // every lesson, the total of absences and the situation.
 struct ResultadoDaClasse {
-    qint16 classe = 0;
+    qint32 classe = 0;
     QString escola, ano, curso, classe_nome, periodo, turno, numero, professor, situacao_classe;
     QStringList disciplinas;                  // one per lesson of the class
     struct Aluno {
@@ -23,9 +23,9 @@ struct ResultadoDaClasse {
 
 // Reads the results of a class (a handful of queries, none per student). False when the class does not
 // exist or a query fails; erro says why.
-bool le_resultado_final(qint16 classe, ResultadoDaClasse& r, QString* erro = nullptr);
+bool le_resultado_final(qint32 classe, ResultadoDaClasse& r, QString* erro = nullptr);
 // The class named in the settings row (0 when none).
-qint16 classe_do_resultado();
+qint32 classe_do_resultado();
 // Writes the workbook file (.xlsx). False, with erro, when it cannot be written.
 bool grava_planilha_resultado(const ResultadoDaClasse& r, const QString& arquivo, QString* erro = nullptr);
 // The workbook's place: resultado.xlsx in the folder relatorio beside the programs.

@@ -1,6 +1,7 @@
 #include "relatorio.h"
 #include "banco.h"
 #include "dialogos.h"
+#include <limits>
 #include <QAction>
 #include <QApplication>
 #include <QDate>
@@ -118,13 +119,13 @@ bool le_modelo(const QString& texto, ModeloRelatorio& m, QString* erro)
 bool le_formula(const QString& formula, FormulaSelecao& f)
 {
     static const QRegularExpression forma(
-        R"(^\s*\{\s*([A-Za-z_][A-Za-z0-9_$]*)\.([A-Za-z_][A-Za-z0-9_$]*)\s*\}\s*=\s*(-?\d{1,9})\s*$)");
+        R"(^\s*\{\s*([A-Za-z_][A-Za-z0-9_$]*)\.([A-Za-z_][A-Za-z0-9_$]*)\s*\}\s*=\s*(-?\d{1,10})\s*$)");
     const auto r = forma.match(formula);
     if (!r.hasMatch())
         return false;
     f.campo = r.captured(1) + "." + r.captured(2);
     f.codigo = r.captured(3).toLongLong();
-    return true;
+    return f.codigo >= std::numeric_limits<qint32>::min() && f.codigo <= std::numeric_limits<qint32>::max();
 }
 
 QString sql_do_modelo(const ModeloRelatorio& m, const FormulaSelecao& f)
