@@ -155,16 +155,25 @@ void TestePromocao::promove_e_desfaz_data()
     QTest::addColumn<QString>("estado_antes");
     QTest::addColumn<QStringList>("antes");
     QTest::addColumn<QString>("estado_depois");
-    QTest::addColumn<QString>("situacao_depois");
+    QTest::addColumn<QStringList>("depois");
     const QStringList cursando{"Cursando", "Cursando", "Cursando"};
-    const QStringList mistura{"Cursando", "Transferido", "Desistente", "Remanejado"};
     const QStringList aprovados{"Aprovado", "Aprovado", "Aprovado"};
-    QTest::newRow("promove três cursando") << "promove" << "Em andamento" << cursando << "Finalizada" << "Aprovado";
-    QTest::newRow("promove qualquer situação") << "promove" << "Em andamento" << mistura << "Finalizada" << "Aprovado";
-    QTest::newRow("promove de novo") << "promove" << "Finalizada" << aprovados << "Finalizada" << "Aprovado";
-    QTest::newRow("promove classe vazia") << "promove" << "Em andamento" << QStringList{} << "Finalizada" << "";
-    QTest::newRow("desfaz promovida") << "desfaz" << "Finalizada" << aprovados << "Em andamento" << "Cursando";
-    QTest::newRow("desfaz em andamento") << "desfaz" << "Em andamento" << mistura << "Em andamento" << "Cursando";
+    // A class holding every situation: those who left (transferred, dropped out, reallocated) and the
+    // failed keep theirs through a promotion and its undo.
+    const QStringList todas{"Cursando", "Aprovado", "Reprovado", "Transferido", "Desistente", "Remanejado"};
+    QTest::newRow("promove três cursando") << "promove" << "Em andamento" << cursando << "Finalizada" << aprovados;
+    QTest::newRow("promove todas as situações")
+        << "promove" << "Em andamento" << todas << "Finalizada"
+        << QStringList{"Aprovado", "Aprovado", "Reprovado", "Transferido", "Desistente", "Remanejado"};
+    QTest::newRow("promove de novo") << "promove" << "Finalizada" << aprovados << "Finalizada" << aprovados;
+    QTest::newRow("promove classe vazia") << "promove" << "Em andamento" << QStringList{} << "Finalizada"
+                                          << QStringList{};
+    QTest::newRow("desfaz promovida") << "desfaz" << "Finalizada" << aprovados << "Em andamento" << cursando;
+    QTest::newRow("desfaz todas as situações")
+        << "desfaz" << "Finalizada" << todas << "Em andamento"
+        << QStringList{"Cursando", "Cursando", "Reprovado", "Transferido", "Desistente", "Remanejado"};
+    QTest::newRow("desfaz em andamento") << "desfaz" << "Em andamento" << todas << "Em andamento"
+        << QStringList{"Cursando", "Cursando", "Reprovado", "Transferido", "Desistente", "Remanejado"};
 }
 
 void TestePromocao::promove_e_desfaz()
@@ -173,7 +182,7 @@ void TestePromocao::promove_e_desfaz()
     QFETCH(QString, estado_antes);
     QFETCH(QStringList, antes);
     QFETCH(QString, estado_depois);
-    QFETCH(QString, situacao_depois);
+    QFETCH(QStringList, depois);
     const int classe = classe_com(antes, estado_antes);
     DialogosTeste d;
     FrmPromocao w;
@@ -189,7 +198,7 @@ void TestePromocao::promove_e_desfaz()
     QCOMPARE(d.registros[0].icone, Icone::Nenhum);
 
     QCOMPARE(estado(classe), estado_depois);
-    QCOMPARE(situacoes(classe), situacao_depois.isEmpty() ? QStringList{} : QStringList(antes.size(), situacao_depois));
+    QCOMPARE(situacoes(classe), depois);
     // The grid was reloaded and keeps the class selected.
     QCOMPARE(codigo_da_linha(grade(&w)), classe);
     QCOMPARE(texto_da_celula(grade(&w), grade(&w)->currentRow(), 3), estado_depois);

@@ -18,7 +18,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-// What an action does to the class and to every enrollment in it, and the question asked first.
+// What an action does to the class and to the enrollments it concerns, and the question asked first. Only
+// the students still studying are approved, and the undo returns only the approved ones to studying: a
+// transferred, dropped-out, reallocated or failed enrollment keeps its record through both.
 struct FrmPromocao::Mudanca {
     const char* pergunta;
     const char* classe;       // followed by the class code
@@ -151,7 +153,7 @@ void FrmPromocao::promove()
     static const Mudanca promocao{
         "Confirma a promoção desta classe?",
         "update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo  = ",
-        "update alunos_classe set csituacao = 'Aprovado' where nperiodo_curso_classe ="};
+        "update alunos_classe set csituacao = 'Aprovado' where csituacao = 'Cursando' and nperiodo_curso_classe ="};
     muda_situacao(promocao);
 }
 
@@ -160,7 +162,7 @@ void FrmPromocao::desfaz_promocao()
     static const Mudanca estorno{
         "Confirma o estorno da promoção desta classe?",
         "update periodo_cursos_classes set csituacao = 'Em andamento' where ncodigo  = ",
-        "update alunos_classe set csituacao = 'Cursando' where nperiodo_curso_classe ="};
+        "update alunos_classe set csituacao = 'Cursando' where csituacao = 'Aprovado' and nperiodo_curso_classe ="};
     muda_situacao(estorno);
 }
 

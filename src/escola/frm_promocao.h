@@ -1,6 +1,6 @@
 // Promotion of whole classes: the classes of the selected year with their state; promoting one closes
-// it and approves every enrollment in it, undoing the promotion reopens it and puts every enrollment
-// back to "Cursando".
+// it and approves its enrollments that are "Cursando", undoing the promotion reopens it and puts its
+// "Aprovado" enrollments back to "Cursando". Students who left keep their situation.
 #pragma once
 #include <QDialog>
 
