@@ -137,6 +137,8 @@ private slots:
     void calculos_ao_digitar_data();
     void calculos_ao_digitar();
     void conceito_pela_lista();
+    void ponto_decimal_data();
+    void ponto_decimal();
     void faltas_ao_sair_da_caixa();
     void linha_dispensada();
     void grava_o_aluno_selecionado();
@@ -404,6 +406,45 @@ void TesteFicha::conceito_pela_lista()
     f.caixa(1)->setFocus();
     QVERIFY(!f.txtnota()->isVisible());
     QCOMPARE(texto_da_celula(g, 1, B1), QString("2"));
+}
+
+void TesteFicha::ponto_decimal_data()
+{
+    QTest::addColumn<int>("modificador");
+    QTest::newRow("ponto do teclado") << int(Qt::NoModifier);
+    QTest::newRow("ponto do teclado numérico") << int(Qt::KeypadModifier);
+}
+
+// The dot typed in a grade or in the total of absences is the decimal comma; the grade is stored so.
+void TesteFicha::ponto_decimal()
+{
+    QFETCH(int, modificador);
+    BancoTeste banco;
+    DialogosTeste dialogos;
+    const Cenario c = cenario(1);
+    Ficha f;
+    QVERIFY(f.ok);
+    const auto sete_e_meio = [&](QWidget* caixa) {
+        QTest::keyClick(caixa, Qt::Key_7);
+        QTest::keyClick(caixa, Qt::Key_Period, Qt::KeyboardModifiers(modificador));
+        QTest::keyClick(caixa, Qt::Key_5);
+    };
+    f.notas()->setFocus();
+    f.notas()->setCurrentCell(1, B1);
+    QTest::keyClick(f.notas(), Qt::Key_Return);
+    QVERIFY(f.txtnota()->isVisible());
+    sete_e_meio(f.txtnota());
+    QCOMPARE(f.txtnota()->text(), QString("7,5"));
+    QTest::keyClick(f.txtnota(), Qt::Key_Return);
+    QCOMPARE(texto_da_celula(f.notas(), 1, B1), QString("7,5"));
+    QCOMPARE(texto_da_celula(f.notas(), 1, TOTAL), QString("7,5"));
+    f.caixa(5)->setFocus();
+    f.caixa(5)->clear();
+    sete_e_meio(f.caixa(5));
+    QCOMPARE(f.caixa(5)->text(), QString("7,5"));
+    f.botao("Gravar")->click();
+    QCOMPARE(dialogos.mensagens(), QStringList());
+    QCOMPARE(notas_gravadas(c.t.matriculas[0], c.matematica).value(0), QString("7,5"));
 }
 
 void TesteFicha::faltas_ao_sair_da_caixa()

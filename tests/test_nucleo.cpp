@@ -166,7 +166,9 @@ void TesteNucleo::mascara_numeros_data()
     QTest::addColumn<int>("tipo");
     QTest::addColumn<QString>("teclas");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("decimal") << int(CampoDecimal) << "7,5a." << "7,5";
+    QTest::newRow("decimal") << int(CampoDecimal) << "7,5a-" << "7,5";
+    QTest::newRow("decimal com ponto") << int(CampoDecimal) << "7.5" << "7,5";
+    QTest::newRow("inteiro sem ponto") << int(CampoInteiro) << "7.5" << "75";
     QTest::newRow("inteiro") << int(CampoInteiro) << "12,a3" << "123";
     QTest::newRow("livre") << 0 << "a,b" << "a,b";
 }
@@ -177,6 +179,12 @@ void TesteNucleo::mascara_numeros()
     QFETCH(QString, teclas);
     QFETCH(QString, texto);
     QCOMPARE(digita(short(tipo), teclas), texto);
+    // The same keys typed into a box that has the mask installed.
+    QLineEdit caixa;
+    if (tipo != 0)
+        instala_mascara(&caixa, short(tipo));
+    QTest::keyClicks(&caixa, teclas);
+    QCOMPARE(caixa.text(), texto);
 }
 
 void TesteNucleo::formata_data_data()

@@ -28,6 +28,8 @@ void mascara_digitacao(QLineEdit* caixa, short tipo, int& tecla)
         }
         return;
     case CampoDecimal:
+        if (tecla == '.')
+            tecla = ',';  // the dot of the keypad and of the keyboard is the decimal comma
         if (tecla != 8 && !digito && tecla != ',')
             tecla = 0;
         return;
@@ -84,7 +86,12 @@ public:
                 tecla = 8;
             else if (tecla < 32)
                 return false;  // Enter, Tab and other controls go on to the window
+            const int digitada = tecla;
             mascara_digitacao(caixa, tipo_, tecla);
+            if (tecla != 0 && tecla != digitada) {
+                caixa->insert(QString(QChar(tecla)));  // the key stands for another character
+                return true;
+            }
             return tecla == 0;
         }
         if (e->type() == QEvent::FocusOut)

@@ -9,7 +9,8 @@ class QWidget;
 enum TipoCampo : short { CampoData = 1, CampoDecimal = 2, CampoInteiro = 3 };
 
 // Key filter of a box: kind 1 date (appends "/" after the day and the month), 2 decimal, 3 whole number.
-// tecla is the typed character code (8 = Backspace); set to 0 when the key is swallowed.
+// tecla is the typed character code (8 = Backspace); set to 0 when the key is swallowed, or to the
+// character it stands for (a dot in a decimal box is the decimal comma).
 void mascara_digitacao(QLineEdit* caixa, short tipo, int& tecla);
 // Installs mascara_digitacao (and, for dates, formata_campo on leaving) on a box.
 void instala_mascara(QLineEdit* caixa, short tipo);
