@@ -222,6 +222,15 @@ void TesteFicha::abre_e_mostra_o_aluno()
     QTest::keyClick(f.alunos(), Qt::Key_Down);
     QCOMPARE(texto_da_celula(g, 1, B2), QString());
     QCOMPARE(notas_gravadas(ana, c.matematica).value(1), QString());
+
+    // The lessons and the grid's shape are read once, when the class opens, not again at each student.
+    QVERIFY(executa_comando("update disciplinas set cnome = 'Álgebra' where cnome = 'Matemática'"));
+    fixture::aula(c.t.classe, fixture::disciplina("Ciências"), c.t.professor);
+    QTest::keyClick(f.alunos(), Qt::Key_Down);
+    QCOMPARE(codigo_da_linha(a), qint32(c.t.matriculas[2]));
+    QCOMPARE(g->rowCount(), 3);
+    QCOMPARE(texto_da_celula(g, 1, 1), QString("Matemática"));
+    QCOMPARE(linha_da_grade(g, 1), QStringList(11));
 }
 
 void TesteFicha::situacao_e_trava_data()

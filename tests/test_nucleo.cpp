@@ -2,12 +2,15 @@
 // the statement helpers against a real database.
 #include "apoio/apoio.h"
 #include "nucleo/banco.h"
+#include "nucleo/barra_progresso.h"
 #include "nucleo/conversor_data.h"
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include <QLineEdit>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -33,6 +36,8 @@ private slots:
     void recusas_do_banco();
     void transacao_tudo_ou_nada();
     void insercao_devolve_codigo();
+    void comando_preparado_reusado();
+    void barra_sem_pintura_forcada();
     void conexao_perdida_e_avisada();
     void converte_data_ida_e_volta_data();
     void converte_data_ida_e_volta();
@@ -318,6 +323,86 @@ void TesteNucleo::insercao_devolve_codigo()
     QVERIFY(!r.abre("insert into ano_letivo (nano) values (?) returning nano", {2013}, true) ||
             !r.abre("insert into ano_letivo (nano) values (?) returning nano", {2013}, true));
     QCOMPARE(r.erro().section('=', 1).section(':', 0, 0), QString("-803"));
+}
+
+void TesteNucleo::comando_preparado_reusado()
+{
+    // One statement run for many rows, within a transaction and across transactions: each run sees what
+    // was committed before it (also by another connection), and a failure reads as the plain helpers'.
+    BancoTeste banco;
+    const auto t = fixture::turma(3);
+    ComandoPreparado muda("update alunos_classe set nchamada = ? where ncodigo = ?");
+    ComandoPreparado le("select nchamada from alunos_classe where ncodigo = ?");
+    Registros r;
+    QVERIFY(transacao([&] {
+        for (int i = 0; i < 3; ++i)
+            if (!muda.executa({20 + i, t.matriculas[i]}))
+                return false;
+        return le.abre(r, {t.matriculas[2]}) && r.campo(0, 0).toInt() == 22;
+    }));
+    QVERIFY(transacao([&] { return muda.executa({30, t.matriculas[0]}); }));
+    QVERIFY2(muda.executa({31, t.matriculas[1]}), qPrintable(erro_banco()));
+    QVERIFY(le.abre(r, {t.matriculas[0]}));
+    QCOMPARE(r.campo(0, 0).toInt(), 30);
+    {
+        QSqlDatabase outra = QSqlDatabase::addDatabase("QIBASE", "outra");
+        outra.setDatabaseName(banco.arquivo());
+        outra.setUserName("SYSDBA");
+        QVERIFY(outra.open());
+        QVERIFY(QSqlQuery(outra).exec(QString("update alunos_classe set nchamada = 40 where ncodigo = %1")
+                                          .arg(t.matriculas[0])));
+        outra.close();
+    }
+    QSqlDatabase::removeDatabase("outra");
+    QVERIFY(le.abre(r, {t.matriculas[0]}));
+    QCOMPARE(r.campo(0, 0).toInt(), 40);
+    QVERIFY(le.abre(r, {t.matriculas[1]}));
+    QCOMPARE(r.campo(0, 0).toInt(), 31);
+    QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[2]}), 22);
+
+    // refusals keep their code; the transaction rolls back as a whole; the statement runs again after it
+    const bool ok = transacao([&] {
+        return muda.executa({50, t.matriculas[2]}) && ComandoPreparado("delete from alunos where ncodigo = ?").executa({t.alunos[0]});
+    });
+    QVERIFY(!ok);
+    QCOMPARE(erro_banco().section('=', 1).section(':', 0, 0), QString("-530"));
+    QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[2]}), 22);
+    QVERIFY(transacao([&] { return muda.executa({51, t.matriculas[2]}); }));
+    QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[2]}), 51);
+    DialogosTeste d;
+    ComandoPreparado errado("select * from tabela_que_nao_existe where ncodigo = ?");
+    QVERIFY(!errado.abre(r, {1}));
+    QVERIFY(d.ultima().contains("tabela_que_nao_existe"));
+}
+
+namespace {
+struct ContaPinturas : QObject {
+    int pinturas = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        pinturas += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+}
+
+void TesteNucleo::barra_sem_pintura_forcada()
+{
+    // The work that moves the bar is not held up by drawing it: each value is drawn with the next paint.
+    QWidget janela;
+    auto* pb = new BarraProgresso(&janela);
+    pb->resize(300, 20);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    ContaPinturas conta;
+    pb->installEventFilter(&conta);
+    for (int v : {20, 40, 60, 80, 100, 0})
+        pb->define_valor(v);
+    QCOMPARE(conta.pinturas, 0);
+    pb->define_valor(70);
+    QTRY_VERIFY(conta.pinturas > 0);
+    QCOMPARE(pb->value(), 70);
+    QCOMPARE(pb->valores(), (QList<int>{20, 40, 60, 80, 100, 0, 70}));
 }
 
 void TesteNucleo::conexao_perdida_e_avisada()

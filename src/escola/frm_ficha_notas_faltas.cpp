@@ -287,10 +287,6 @@ void FrmFichaNotasFaltas::mostra_alunos(qint32 codigo_curso)
 
 void FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
 {
-    esconde_editores();
-    for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5})
-        c->clear();
-    Text6->clear();
     if (perfil().bimestres_pelo_periodo) {
         comando_sql = "select periodos.ncodigo from periodo_cursos_classes,periodo_cursos,periodos where "
                       " periodo_cursos_classes.nperiodo_curso=periodo_cursos.ncodigo and periodo_cursos.nperiodo = "
@@ -330,7 +326,36 @@ void FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
             GridNotas->setCurrentCell(1, 2);
     }
     registros.fecha();
-    // The absence boxes of bimesters the class does not have show asterisks and stay disabled.
+    linha_da_aula_.clear();
+    for (int r = 1; r < GridNotas->rowCount(); ++r)
+        linha_da_aula_.insert(codigo_da_linha(GridNotas, r), r);
+    const QStringList campos = forma.campos();
+    insere_notas.define("insert into notas_bimestrais (naluno_classe,ndisciplina_professor_classe," +
+                        campos.join(',') + ") values (?,?" + QString(",?").repeated(campos.size()) + ")");
+    insere_faltas.define(quantidade_bimestre == 2
+                             ? "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,ntotal_faltas) "
+                               "values (?,?,?,?)"
+                             : "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,nfalta_tb,nfalta_qb,"
+                               "ntotal_faltas) values (?,?,?,?,?,?)");
+    limpa_dados();
+}
+
+// Before each student: the boxes, the observations and the grade cells emptied, no lesson tinted.
+void FrmFichaNotasFaltas::limpa_dados()
+{
+    esconde_editores();
+    for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5})
+        c->clear();
+    Text6->clear();
+    const QSignalBlocker bloqueio(GridNotas);
+    for (int r = 1; r < GridNotas->rowCount(); ++r)
+        for (int c = 2; c < GridNotas->columnCount(); ++c)
+            if (QTableWidgetItem* item = GridNotas->item(r, c)) {
+                item->setText(QString());
+                item->setBackground(QBrush());
+            }
+    if (GridNotas->rowCount() > 1 && GridNotas->columnCount() > 2)
+        GridNotas->setCurrentCell(1, 2);
     for (QLineEdit* c : {Text3, Text4}) {
         const bool existe = bimestre_da_caixa(c) <= forma.bimestres;
         c->setText(existe ? QString() : QString(16, '*'));
@@ -347,13 +372,21 @@ void FrmFichaNotasFaltas::mostra_aluno_selecionado()
 void FrmFichaNotasFaltas::mostra_dados(qint32 codigo_aluno)
 {
     ++mostrados_;
-    const QString aluno = QString::number(codigo_aluno);
-
-    formata_grid(codigo_curso_escolhido);
+    limpa_dados();
     pb->define_valor(20);
+    // One transaction for the student's rows: they are read together, as one picture.
+    transacao([&] {
+        le_dados(codigo_aluno);
+        return true;
+    });
+    pb->define_valor(0);
+}
 
-    comando_sql = "select * from faltas_bimestrais where naluno_classe = " + aluno;
-    registros.abre(comando_sql);
+void FrmFichaNotasFaltas::le_dados(qint32 codigo_aluno)
+{
+    const QVariantList aluno{codigo_aluno};
+    comando_sql = le_faltas.sql();
+    le_faltas.abre(registros, aluno);
     if (!registros.vazio()) {
         const char* campos[] = {"nfalta_pb", "nfalta_sb", "nfalta_tb", "nfalta_qb", "ntotal_faltas"};
         QLineEdit* caixas[] = {Text1, Text2, Text3, Text4, Text5};
@@ -366,8 +399,8 @@ void FrmFichaNotasFaltas::mostra_dados(qint32 codigo_aluno)
     registros.fecha();
     pb->define_valor(40);
 
-    comando_sql = "select csituacao,cobs from alunos_classe where ncodigo = " + aluno;
-    registros.abre(comando_sql);
+    comando_sql = le_situacao.sql();
+    le_situacao.abre(registros, aluno);
     Text6->setPlainText(texto_ou_vazio(registros.campo(0, "cobs")));
     situacao_aluno = texto_ou_vazio(registros.campo(0, "csituacao"));
     registros.fecha();
@@ -388,22 +421,18 @@ void FrmFichaNotasFaltas::mostra_dados(qint32 codigo_aluno)
     mostrando_situacao_ = false;
     pb->define_valor(60);
 
-    comando_sql = "select csituacao from periodo_cursos_classes where ncodigo = " +
-                  QString::number(codigo_curso_escolhido);
-    registros.abre(comando_sql);
+    comando_sql = le_classe.sql();
+    le_classe.abre(registros, {codigo_curso_escolhido});
     (registros.campo(0, 0).toString() == "Em andamento" ? Option7 : Option6)->setChecked(true);
     registros.fecha();
     pb->define_valor(80);
 
     // The grades of every lesson at once, placed by the lesson code of each row.
-    QHash<qint32, int> linha_da_aula;
-    for (int r = 1; r < GridNotas->rowCount(); ++r)
-        linha_da_aula.insert(codigo_da_linha(GridNotas, r), r);
-    comando_sql = "select * from notas_bimestrais where naluno_classe = " + aluno;
-    registros.abre(comando_sql);
+    comando_sql = le_notas.sql();
+    le_notas.abre(registros, aluno);
     const QStringList campos = forma.campos();
     for (int i = 0; i < registros.RecordCount(); ++i) {
-        const int r = linha_da_aula.value(qint32(registros.campo(i, "ndisciplina_professor_classe").toInt()), -1);
+        const int r = linha_da_aula_.value(qint32(registros.campo(i, "ndisciplina_professor_classe").toInt()), -1);
         if (r < 0)
             continue;
         for (int c = 0; c < campos.size(); ++c) {
@@ -415,17 +444,16 @@ void FrmFichaNotasFaltas::mostra_dados(qint32 codigo_aluno)
     registros.fecha();
     pb->define_valor(100);
 
-    comando_sql = "select ndisciplina_professor_classe from dispensas where naluno_classe = " + aluno;
-    registros.abre(comando_sql);
+    comando_sql = le_dispensas.sql();
+    le_dispensas.abre(registros, aluno);
     for (int i = 0; i < registros.RecordCount(); ++i) {
-        const int r = linha_da_aula.value(qint32(registros.campo(i, 0).toInt()), -1);
+        const int r = linha_da_aula_.value(qint32(registros.campo(i, 0).toInt()), -1);
         if (r < 0)
             continue;
         for (int c = 2; c < GridNotas->columnCount(); ++c)
             GridNotas->item(r, c)->setBackground(cor_bloqueio());
     }
     registros.fecha();
-    pb->define_valor(0);
 }
 
 // The bimester an absence box stands for (1 to 4); 0 for the total, which every sheet has.
@@ -658,50 +686,40 @@ void FrmFichaNotasFaltas::grava()
     // The deletes and their replacements go together: a failure leaves the student as stored before.
     const bool gravado = transacao([&] {
         pb->define_valor(33);
-        comando_sql = "delete from faltas_bimestrais where naluno_classe = " + QString::number(aluno);
-        if (!executa_comando(comando_sql))
+        comando_sql = apaga_faltas.sql();
+        if (!apaga_faltas.executa({aluno}))
             return false;
-        if (quantidade_bimestre == 2) {
-            comando_sql = "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,ntotal_faltas) "
-                          "values (?,?,?,?)";
-            if (!executa_comando(comando_sql, {faltas[0], faltas[1], faltas[2], faltas[5]}))
-                return false;
-        } else {
-            comando_sql = "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,nfalta_tb,nfalta_qb,"
-                          "ntotal_faltas) values (?,?,?,?,?,?)";
-            if (!executa_comando(comando_sql, faltas))
-                return false;
-        }
+        comando_sql = insere_faltas.sql();
+        if (!insere_faltas.executa(quantidade_bimestre == 2 ? QVariantList{faltas[0], faltas[1], faltas[2], faltas[5]}
+                                                             : faltas))
+            return false;
 
         pb->define_valor(66);
         const QString situacao = situacao_escolhida();
         if (situacao.isEmpty()) {
-            comando_sql = "update alunos_classe set cobs = ? where ncodigo = " + QString::number(aluno);
-            if (!executa_comando(comando_sql, {Text6->toPlainText()}))
+            comando_sql = grava_obs.sql();
+            if (!grava_obs.executa({Text6->toPlainText(), aluno}))
                 return false;
         } else {
-            comando_sql = "update alunos_classe set cobs = ?, csituacao = ? where ncodigo = " + QString::number(aluno);
-            if (!executa_comando(comando_sql, {Text6->toPlainText(), situacao}))
+            comando_sql = grava_obs_situacao.sql();
+            if (!grava_obs_situacao.executa({Text6->toPlainText(), situacao, aluno}))
                 return false;
         }
 
         pb->define_valor(100);
-        const QStringList campos = forma.campos();
-        const QString insere = "insert into notas_bimestrais (naluno_classe,ndisciplina_professor_classe," +
-                               campos.join(',') + ") values (?,?" + QString(",?").repeated(campos.size()) + ")";
+        const int campos = int(forma.campos().size());
         for (int r = 1; r < GridNotas->rowCount(); ++r) {
             const qint32 aula = codigo_da_linha(GridNotas, r);
-            comando_sql = "delete from notas_bimestrais where naluno_classe = " + QString::number(aluno) +
-                          " and ndisciplina_professor_classe = " + QString::number(aula);
-            if (!executa_comando(comando_sql))
+            comando_sql = apaga_notas.sql();
+            if (!apaga_notas.executa({aluno, aula}))
                 return false;
             QVariantList valores{aluno, aula};
-            for (int c = 0; c < campos.size(); ++c) {
+            for (int c = 0; c < campos; ++c) {
                 const QString t = texto_da_celula(GridNotas, r, 2 + c);
                 valores << (t.isNull() ? QString("") : t);  // an empty cell is an empty text, never null
             }
-            comando_sql = insere;
-            if (!executa_comando(comando_sql, valores))
+            comando_sql = insere_notas.sql();
+            if (!insere_notas.executa(valores))
                 return false;
         }
         return true;

@@ -6,6 +6,8 @@
 // The class is codigo_curso_escolhido and its text retorno, as the class lookup left them.
 #pragma once
 #include "notas.h"
+#include "nucleo/banco.h"
+#include <QHash>
 #include <QDialog>
 
 class BarraProgresso;
@@ -36,6 +38,8 @@ private:
     void formata_grid(qint32 codigo_curso);
     void mostra_alunos(qint32 codigo_curso);
     void mostra_dados(qint32 codigo_aluno);
+    void le_dados(qint32 codigo_aluno);
+    void limpa_dados();
     void mostra_aluno_selecionado();
     void soma_pontos(int linha);
     void soma_faltas();
@@ -59,6 +63,21 @@ private:
     int bimestre_da_caixa(const QLineEdit* caixa) const;
     qint32 aluno_selecionado() const;
     QString situacao_escolhida() const;
+
+    // The sheet's statements, kept prepared while a student is read or saved.
+    ComandoPreparado le_faltas{"select * from faltas_bimestrais where naluno_classe = ?"};
+    ComandoPreparado le_situacao{"select csituacao,cobs from alunos_classe where ncodigo = ?"};
+    ComandoPreparado le_classe{"select csituacao from periodo_cursos_classes where ncodigo = ?"};
+    ComandoPreparado le_notas{"select * from notas_bimestrais where naluno_classe = ?"};
+    ComandoPreparado le_dispensas{"select ndisciplina_professor_classe from dispensas where naluno_classe = ?"};
+    ComandoPreparado apaga_faltas{"delete from faltas_bimestrais where naluno_classe = ?"};
+    ComandoPreparado insere_faltas;  // by the class's number of bimesters
+    ComandoPreparado grava_obs{"update alunos_classe set cobs = ? where ncodigo = ?"};
+    ComandoPreparado grava_obs_situacao{"update alunos_classe set cobs = ?, csituacao = ? where ncodigo = ?"};
+    ComandoPreparado apaga_notas{
+        "delete from notas_bimestrais where naluno_classe = ? and ndisciplina_professor_classe = ?"};
+    ComandoPreparado insere_notas;   // the grade columns of the class's sheet
+    QHash<qint32, int> linha_da_aula_;  // grid row of each lesson code
 
     double nMedia = 0;
     qint16 quantidade_bimestre = 0;

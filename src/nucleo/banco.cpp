@@ -30,14 +30,19 @@ bool banco_fora_de_alcance(const QSqlError& e)
     return e.nativeErrorCode() == "-902" || !conexao().isOpen();
 }
 
-bool prepara(QSqlQuery& q, const QString& sql, const QVariantList& valores)
+// Binds the values (preparing the statement first when asked) and runs it.
+bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar)
 {
-    if (!q.prepare(sql))
+    if (preparar && !q.prepare(sql))
         return false;
     for (const QVariant& v : valores)
         q.addBindValue(v);
-    return true;
+    return q.exec();
 }
+
+// The transaction transacao() has open (a number of its own for each one); 0 when none is open.
+quint64 transacao_aberta = 0;
+quint64 transacoes = 0;
 }
 
 // --- the connection file -----------------------------------------------------------------------
@@ -156,10 +161,15 @@ QString descricao_erro_banco(int sqlcode, const QString& texto)
 
 bool Registros::abre(const QString& sql, const QVariantList& valores, bool silencioso)
 {
-    fecha();
     QSqlQuery q(conexao());
     q.setForwardOnly(true);
-    if (!prepara(q, sql, valores) || !q.exec()) {
+    return le(q, sql, valores, true, silencioso);
+}
+
+bool Registros::le(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar, bool silencioso)
+{
+    fecha();
+    if (!roda(q, sql, valores, preparar)) {
         erro_ = descreve(q.lastError());
         ultimo_erro = erro_;
         if (!silencioso)
@@ -224,10 +234,10 @@ QVariant Registros::campo(int linha, int coluna) const
     return linhas_[linha][coluna];
 }
 
-bool executa_comando(const QString& sql, const QVariantList& valores)
+namespace {
+bool executa_em(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar)
 {
-    QSqlQuery q(conexao());
-    if (!prepara(q, sql, valores) || !q.exec()) {
+    if (!roda(q, sql, valores, preparar)) {
         ultimo_erro = descreve(q.lastError());
         // A database out of reach is no refusal the caller can explain: say so here, with the statement.
         if (banco_fora_de_alcance(q.lastError()))
@@ -236,6 +246,13 @@ bool executa_comando(const QString& sql, const QVariantList& valores)
         return false;
     }
     return true;
+}
+}
+
+bool executa_comando(const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery q(conexao());
+    return executa_em(q, sql, valores, true);
 }
 
 bool executa_ou_avisa(const QString& sql, const QVariantList& valores)
@@ -264,6 +281,10 @@ bool transacao(const std::function<bool()>& passos)
         ultimo_erro = descreve(db.lastError());
         return false;
     }
+    struct Aberta {
+        Aberta() { transacao_aberta = ++transacoes; }
+        ~Aberta() { transacao_aberta = 0; }
+    } aberta;
     if (passos()) {
         if (db.commit())
             return true;
@@ -273,4 +294,41 @@ bool transacao(const std::function<bool()>& passos)
     db.rollback();
     ultimo_erro = erro;
     return false;
+}
+
+ComandoPreparado::ComandoPreparado(QString sql) : sql_(std::move(sql)) {}
+ComandoPreparado::~ComandoPreparado() = default;
+
+void ComandoPreparado::define(const QString& sql)
+{
+    sql_ = sql;
+    q_.reset();
+}
+
+// The statement to run: the one prepared earlier in this same transaction, or a new one to prepare.
+QSqlQuery* ComandoPreparado::pronto()
+{
+    if (q_ && transacao_ != 0 && transacao_ == transacao_aberta)
+        return q_.get();
+    q_.reset();  // a statement of an ended transaction cannot run in another one
+    q_ = std::make_unique<QSqlQuery>(conexao());
+    q_->setForwardOnly(true);
+    transacao_ = 0;
+    return nullptr;
+}
+
+bool ComandoPreparado::abre(Registros& r, const QVariantList& valores, bool silencioso)
+{
+    const bool preparado = pronto() != nullptr;
+    const bool ok = r.le(*q_, sql_, valores, !preparado, silencioso);
+    transacao_ = ok ? transacao_aberta : 0;
+    return ok;
+}
+
+bool ComandoPreparado::executa(const QVariantList& valores)
+{
+    const bool preparado = pronto() != nullptr;
+    const bool ok = executa_em(*q_, sql_, valores, !preparado);
+    transacao_ = ok ? transacao_aberta : 0;
+    return ok;
 }

@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
+
+class QSqlQuery;
 
 // --- the connection file -----------------------------------------------------------------------
 struct DadosConexao {
@@ -59,6 +62,9 @@ public:
     const QString& erro() const { return erro_; }
 
 private:
+    friend class ComandoPreparado;
+    // Runs q (preparing it first when asked) and reads its rows.
+    bool le(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar, bool silencioso);
     QStringList nomes_;
     QVector<QVariantList> linhas_;
     QString erro_;
@@ -81,3 +87,26 @@ QVariant valor_unico(const QString& sql, const QVariantList& valores = {});
 
 // Runs several statements as one: all of them or none. passos returns false to roll back.
 bool transacao(const std::function<bool()>& passos);
+
+// A statement kept prepared and run again with other values (the same statement for every row or every
+// student of a window). It runs through the same paths as Registros::abre and executa_comando, with the
+// same reports. The database driver ties a prepared statement to the transaction it was prepared in, so
+// the statement is prepared at its first run in each transaction of transacao() and reused for the rest
+// of it; outside transacao() (each statement its own transaction) it is prepared at every run.
+class ComandoPreparado {
+public:
+    explicit ComandoPreparado(QString sql = {});
+    ~ComandoPreparado();
+    void define(const QString& sql);
+    const QString& sql() const { return sql_; }
+    // A query: its rows into r, as r.abre(sql(), valores, silencioso) would read them.
+    bool abre(Registros& r, const QVariantList& valores = {}, bool silencioso = false);
+    // An INSERT, UPDATE or DELETE, as executa_comando(sql(), valores).
+    bool executa(const QVariantList& valores = {});
+
+private:
+    QSqlQuery* pronto();
+    QString sql_;
+    std::unique_ptr<QSqlQuery> q_;
+    quint64 transacao_ = 0;
+};

@@ -12,7 +12,9 @@ void BarraProgresso::define_valor(int valor)
 {
     valor = std::clamp(valor, 0, 100);
     valores_ << valor;
+    // QProgressBar repaints at once on a change it deems visible; with updates held that is skipped, and
+    // letting them go again asks for the ordinary paint of the next pass of the event loop.
+    setUpdatesEnabled(false);
     setValue(valor);
-    if (isVisible())
-        repaint();
+    setUpdatesEnabled(true);
 }
