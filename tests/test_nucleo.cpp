@@ -3,6 +3,7 @@
 #include "apoio/apoio.h"
 #include "nucleo/banco.h"
 #include "nucleo/barra_progresso.h"
+#include "nucleo/colunas_grade.h"
 #include "nucleo/conversor_data.h"
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
@@ -38,6 +39,7 @@ private slots:
     void insercao_devolve_codigo();
     void comando_preparado_reusado();
     void barra_sem_pintura_forcada();
+    void colunas_pela_vista();
     void conexao_perdida_e_avisada();
     void converte_data_ida_e_volta_data();
     void converte_data_ida_e_volta();
@@ -403,6 +405,28 @@ void TesteNucleo::barra_sem_pintura_forcada()
     QTRY_VERIFY(conta.pinturas > 0);
     QCOMPARE(pb->value(), 70);
     QCOMPARE(pb->valores(), (QList<int>{20, 40, 60, 80, 100, 0, 70}));
+}
+
+void TesteNucleo::colunas_pela_vista()
+{
+    // A column fits its header and the rows in view: a long name far down a long list does not widen it
+    // until it is scrolled into view.
+    const QString na_vista = "Maria Aparecida dos Santos Oliveira", abaixo = "Aluno De Nome Muito " + QString(60, 'M');
+    QVector<QVariantList> linhas;
+    for (int i = 1; i <= 300; ++i)
+        linhas << QVariantList{i, i == 3 ? na_vista : i == 250 ? abaixo : QString("Ana")};
+    QTableWidget g;
+    preenche_grade(&g, linhas, {{QString(), "Aluno"}, {0, 600}, 11});
+    acerta_colunas(&g, {});
+    const QFontMetrics fm(g.font());
+    QVERIFY(g.columnWidth(1) >= fm.horizontalAdvance(na_vista));
+    QVERIFY(g.columnWidth(1) < fm.horizontalAdvance(abaixo));
+    g.resize(400, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.scrollToItem(g.item(250, 1), QAbstractItemView::PositionAtTop);
+    acerta_colunas(&g, {});
+    QVERIFY(g.columnWidth(1) >= fm.horizontalAdvance(abaixo));
 }
 
 void TesteNucleo::conexao_perdida_e_avisada()
