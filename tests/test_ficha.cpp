@@ -146,6 +146,8 @@ private slots:
     void grava_situacao();
     void gravacao_tudo_ou_nada_data();
     void gravacao_tudo_ou_nada();
+    void faltas_coladas_recusadas_data();
+    void faltas_coladas_recusadas();
     void classe_finalizada_nao_grava();
     void finaliza_data();
     void finaliza();
@@ -638,6 +640,41 @@ void TesteFicha::gravacao_tudo_ou_nada()
     QCOMPARE(consulta("select cobs from alunos_classe where ncodigo = ?", {carlos}).toString(), QString(""));
     // What was typed is still on the sheet.
     QCOMPARE(texto_da_celula(f.notas(), 1, B1), QString("9"));
+}
+
+// Text put into an absence box past its key filter (a paste, a drop) and saved before the box is left:
+// what is not a number of absences is refused with the message, and nothing of the student is written.
+void TesteFicha::faltas_coladas_recusadas_data()
+{
+    QTest::addColumn<int>("caixa");
+    QTest::addColumn<QString>("colado");
+    for (int caixa : {1, 4, 5})
+        for (const QString& t : {QString("20x7"), QString("-1"), QString("99999999999"), QString(",")})
+            QTest::addRow("caixa %d '%s'", caixa, qPrintable(t)) << caixa << t;
+    QTest::newRow("bimestre com fração") << 2 << "2,5";
+    QTest::newRow("bimestre com branco") << 3 << " 12";
+}
+
+void TesteFicha::faltas_coladas_recusadas()
+{
+    QFETCH(int, caixa);
+    QFETCH(QString, colado);
+    BancoTeste banco;
+    DialogosTeste dialogos;
+    const Cenario c = cenario(1);
+    const int carlos = c.t.matriculas[0];
+    grava_faltas(carlos, 1, 1, 1, 1);
+    Ficha f;
+    QVERIFY(f.ok);
+    QVERIFY(f.digita(1, B1, "9"));
+    f.opcao(1)->click();
+    f.caixa(caixa)->setText(colado);
+    f.botao("Gravar")->click();
+    QCOMPARE(dialogos.mensagens(), QStringList{"O número de faltas informado não é válido. Por favor verifique!"});
+    QCOMPARE(faltas_gravadas(carlos), (QStringList{"1", "1", "1", "1", "4"}));
+    QCOMPARE(conta("select count(*) from notas_bimestrais"), 0);
+    QCOMPARE(situacao_gravada(carlos), QString("Cursando"));
+    QCOMPARE(f.caixa(caixa)->text(), colado);
 }
 
 void TesteFicha::classe_finalizada_nao_grava()

@@ -295,6 +295,8 @@ void TesteMatriculas::dialogo_recusa_data()
     QTest::addColumn<QString>("chamada");
     QTest::newRow("número com letras") << "Helena Prado" << "01/03/2013" << "1a";
     QTest::newRow("número vazio") << "Helena Prado" << "01/03/2013" << "";
+    QTest::newRow("número colado com letra") << "Helena Prado" << "01/03/2013" << "20x7";
+    QTest::newRow("número além de 16 bits") << "Helena Prado" << "01/03/2013" << "99999";
     QTest::newRow("data impossível") << "Helena Prado" << "31/02/2013" << "4";
     QTest::newRow("data em texto") << "Helena Prado" << "amanhã" << "4";
     QTest::newRow("sem aluno") << QString() << "01/03/2013" << "4";

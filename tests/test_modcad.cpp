@@ -24,6 +24,10 @@ namespace {
 
 const QString TODOS = "Todos os campos devem ser preenchidos!";
 const QString EXISTE = "Este registro já existe. Por favor verifique!";
+const char* const ANO_INVALIDO = "O ano letivo deve ser um número inteiro de 1 a 9999!";
+const char* const AULAS_SEMESTRAIS_INVALIDAS =
+    "A quantidade de aulas semestrais deve ser um número inteiro de 0 a 9999!";
+const char* const AULAS_ANUAIS_INVALIDAS = "A quantidade de aulas anuais deve ser um número inteiro de 0 a 9999!";
 const QString USADO = "Este registro já está sendo usado por outros registros e portanto não pode ser excluído!";
 
 // The eleven boxes of a school year in typing order: year, two counts, eight dates.
@@ -245,40 +249,71 @@ void TesteModcad::ano_inclui_com_semestres()
     QCOMPARE(j.Text[16]->text(), QString("15/12/2014"));
 }
 
+// Refused saves of a year, new (typed or pasted past the key filter) or loaded and changed by a paste:
+// the message, nothing written, the window as it was.
 void TesteModcad::ano_recusas_data()
 {
     QTest::addColumn<int>("campo");      // index into the typed values
     QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("colado");    // put into the box as a paste does, past the key filter
+    QTest::addColumn<bool>("altera");    // pasted into the loaded year 2013 instead of a new one
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("ano vazio") << 0 << "" << TODOS;
-    QTest::newRow("aulas vazias") << 2 << "" << TODOS;
-    QTest::newRow("data vazia") << 7 << "" << TODOS;
-    QTest::newRow("data invalida") << 4 << "31/02/2014" << TODOS;
-    QTest::newRow("mes 13") << 10 << "01/13/2014" << TODOS;
-    QTest::newRow("ano repetido") << 0 << "2013" << EXISTE;
+    QTest::newRow("ano vazio") << 0 << "" << false << false << TODOS;
+    QTest::newRow("aulas vazias") << 2 << "" << false << false << TODOS;
+    QTest::newRow("data vazia") << 7 << "" << false << false << TODOS;
+    QTest::newRow("data invalida") << 4 << "31/02/2014" << false << false << TODOS;
+    QTest::newRow("mes 13") << 10 << "01/13/2014" << false << false << TODOS;
+    QTest::newRow("ano repetido") << 0 << "2013" << false << false << EXISTE;
+    QTest::newRow("ano zero digitado") << 0 << "0" << false << false << QString(ANO_INVALIDO);
+    QTest::newRow("ano zeros digitados") << 0 << "0000" << false << false << QString(ANO_INVALIDO);
+    const struct { int campo; const char* aviso; } caixas[] = {
+        {0, ANO_INVALIDO}, {1, AULAS_SEMESTRAIS_INVALIDAS}, {2, AULAS_ANUAIS_INVALIDAS}};
+    for (const auto& c : caixas) {
+        for (const QString& colado : {QString("20x7"), QString(" 12"), QString("12 "), QString("-1"),
+                                      QString("1,5"), QString::fromUtf8("٣")})
+            QTest::addRow("caixa %d colado '%s'", c.campo + 1, qPrintable(colado))
+                << c.campo << colado << true << false << QString(c.aviso);
+        QTest::addRow("caixa %d do ano carregado colada", c.campo + 1)
+            << c.campo << "1o0" << true << true << QString(c.aviso);
+    }
+    QTest::newRow("ano colado 0") << 0 << "0" << true << false << QString(ANO_INVALIDO);
+    QTest::newRow("ano carregado colado 0") << 0 << "0" << true << true << QString(ANO_INVALIDO);
 }
 
 void TesteModcad::ano_recusas()
 {
     QFETCH(int, campo);
     QFETCH(QString, valor);
+    QFETCH(bool, colado);
+    QFETCH(bool, altera);
     QFETCH(QString, mensagem);
     BancoTeste banco;
     fixture::ano(2013);
     DialogosTeste d;
     FrmCadAno j;
     mostra(j);
-    j.CmdNovo->click();
-    QStringList v = ano_completo("2014");
-    v[campo] = valor;
-    digita_ano(j, v);
+    if (!altera) {
+        j.CmdNovo->click();
+        QStringList v = ano_completo("2014");
+        if (!colado)
+            v[campo] = valor;
+        digita_ano(j, v);
+    }
+    const int caixa = campo < 3 ? campo + 1 : campo + 2;
+    if (colado)
+        j.Text[caixa]->setText(valor);
     const QStringList antes = textos_das_caixas(&j);
     j.CmdOk->click();
     QCOMPARE(d.mensagens(), QStringList{mensagem});
     QCOMPARE(d.registros.first().titulo, QString("Velinor"));
+    QCOMPARE(conta("select count(*) from ano_letivo where nano = 2013 and nqtde_aulas_semestrais = 100 and "
+                   "nqtde_aulas_anuais = 200"),
+             1);
     QCOMPARE(conta("select count(*) from ano_letivo"), 1);
-    QVERIFY(!j.Cmdsair->isEnabled());                 // still in new-record mode
+    QCOMPARE(j.Cmdsair->isEnabled(), altera);         // the mode it was in
     QCOMPARE(textos_das_caixas(&j), antes);           // with what was typed
+    if (colado)
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(j.Text[caixa]));
 }
 
 void TesteModcad::ano_altera_e_exclui()

@@ -155,25 +155,34 @@ void TesteNotas::soma_faltas()
 void TesteNotas::faltas_para_gravar_data()
 {
     QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("inteiro");   // a bimester box (digits only) or the total (decimal comma)
     QTest::addColumn<bool>("cabe");
     QTest::addColumn<int>("valor");
-    QTest::newRow("número") << "12" << true << 12;
-    QTest::newRow("vazio é zero") << "" << true << 0;
-    QTest::newRow("não número é zero") << "," << true << 0;
-    QTest::newRow("fração arredonda") << "2,5" << true << 3;
-    QTest::newRow("fração abaixo de meio") << "2,4" << true << 2;
-    QTest::newRow("maior inteiro") << "2147483647" << true << 2147483647;
-    QTest::newRow("além do inteiro") << "2147483648" << false << 0;
-    QTest::newRow("muito além") << "99999999999999999999" << false << 0;
+    for (bool inteiro : {true, false}) {
+        const char* caixa = inteiro ? "bimestre" : "total";
+        QTest::addRow("%s: número", caixa) << "12" << inteiro << true << 12;
+        QTest::addRow("%s: vazio é zero", caixa) << "" << inteiro << true << 0;
+        QTest::addRow("%s: vírgula sozinha", caixa) << "," << inteiro << false << 0;
+        QTest::addRow("%s: colado com letra", caixa) << "20x7" << inteiro << false << 0;
+        QTest::addRow("%s: negativo", caixa) << "-1" << inteiro << false << 0;
+        QTest::addRow("%s: maior inteiro", caixa) << "2147483647" << inteiro << true << 2147483647;
+        QTest::addRow("%s: além do inteiro", caixa) << "2147483648" << inteiro << false << 0;
+        QTest::addRow("%s: muito além", caixa) << "99999999999999999999" << inteiro << false << 0;
+    }
+    QTest::newRow("bimestre: fração") << "2,5" << true << false << 0;
+    QTest::newRow("bimestre: branco antes") << " 12" << true << false << 0;
+    QTest::newRow("total: fração arredonda") << "2,5" << false << true << 3;
+    QTest::newRow("total: fração abaixo de meio") << "2,4" << false << true << 2;
 }
 
 void TesteNotas::faltas_para_gravar()
 {
     QFETCH(QString, texto);
+    QFETCH(bool, inteiro);
     QFETCH(bool, cabe);
     QFETCH(int, valor);
     qint32 lido = -1;
-    QCOMPARE(::faltas_para_gravar(texto, lido), cabe);
+    QCOMPARE(::faltas_para_gravar(texto, inteiro, lido), cabe);
     if (cabe)
         QCOMPARE(lido, valor);
 }

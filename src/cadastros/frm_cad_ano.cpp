@@ -25,6 +25,19 @@ const char* const COLUNAS_DATA[] = {"ddata_inicial_primeiro_bimestre", "ddata_fi
                                     "ddata_inicial_terceiro_bimestre", "ddata_final_terceiro_bimestre",
                                     "ddata_inicial_quarto_bimestre",   "ddata_final_quarto_bimestre"};
 
+// The number boxes of a year, with what each may hold and its message for anything else. The year is
+// the key of its row and the program's school year: 0 would mean "no year" and never show again.
+struct CaixaNumero {
+    int caixa;
+    qint64 minimo, maximo;
+    const char* aviso;
+};
+const CaixaNumero CAIXAS_NUMERO[] = {
+    {1, 1, 9999, "O ano letivo deve ser um número inteiro de 1 a 9999!"},
+    {2, 0, 9999, "A quantidade de aulas semestrais deve ser um número inteiro de 0 a 9999!"},
+    {3, 0, 9999, "A quantidade de aulas anuais deve ser um número inteiro de 0 a 9999!"},
+};
+
 QString texto_data(const QVariant& v)
 {
     if (v.isNull())
@@ -182,10 +195,17 @@ void FrmCadAno::CmdOk_Click()
 {
     if (!Verifica_campos())
         return;
-    QVariantList valores{Text[1]->text().toInt()};
+    int numeros[4] = {};
+    for (const CaixaNumero& c : CAIXAS_NUMERO) {
+        const auto valor = le_inteiro(Text[c.caixa], c.minimo, c.maximo, c.aviso);
+        if (!valor)
+            return;
+        numeros[c.caixa] = int(*valor);
+    }
+    QVariantList valores{numeros[1]};
     for (int n = 5; n <= 12; ++n)
         valores << conversor_data().converte_data(Text[n]->text());
-    valores << Text[2]->text().toInt() << Text[3]->text().toInt();
+    valores << numeros[2] << numeros[3];
     bool ok;
     if (modo_inclusao()) {
         ok = executa_comando("insert into ano_letivo values (?,?,?,?,?,?,?,?,?,?,?)", valores);

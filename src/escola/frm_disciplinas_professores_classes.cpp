@@ -260,14 +260,11 @@ void FrmConsultaProfessoresDisciplinas::confirma()
         mensagem("Informe o número de aulas!", "Velinor", Icone::Informacao);
         return;
     }
-    qint16 numero = 0;
-    if (!le_numero_aulas(Text2->text(), numero)) {
-        mensagem(QString("O número de aulas deve ser um número inteiro de 0 a %1!").arg(MAXIMO_AULAS), "Velinor",
-                 Icone::Informacao);
-        Text2->setFocus();
+    const auto numero = le_inteiro(Text2, 0, MAXIMO_AULAS,
+                                   QString("O número de aulas deve ser um número inteiro de 0 a %1!").arg(MAXIMO_AULAS));
+    if (!numero)
         return;
-    }
-    numero_informado = numero;
+    numero_informado = qint16(*numero);
     accept();
 }
 

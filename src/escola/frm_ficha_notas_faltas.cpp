@@ -674,8 +674,12 @@ void FrmFichaNotasFaltas::grava()
     QVariantList faltas{aluno};
     for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5}) {
         qint32 valor = 0;
-        if (!faltas_para_gravar(c->text(), valor)) {
-            mensagem("O número de faltas informado é grande demais. Por favor verifique!", "Velinor",
+        if (bimestre_da_caixa(c) > forma.bimestres) {   // a bimester this sheet has not: never written
+            faltas << valor;
+            continue;
+        }
+        if (!faltas_para_gravar(c->text(), c != Text5, valor)) {
+            mensagem("O número de faltas informado não é válido. Por favor verifique!", "Velinor",
                      Icone::Informacao);
             c->setFocus();
             return;

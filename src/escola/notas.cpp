@@ -1,4 +1,5 @@
 #include "notas.h"
+#include "nucleo/funcoes.h"
 #include "nucleo/perfil.h"
 #include <QRegularExpression>
 #include <charconv>
@@ -99,10 +100,24 @@ QString soma_faltas(const QStringList& caixas)
 
 bool faltas_validas(const QString& texto) { return le_numero(texto).has_value(); }
 
-bool faltas_para_gravar(const QString& texto, qint32& valor)
+bool faltas_para_gravar(const QString& texto, bool inteiro, qint32& valor)
 {
-    const double numero = std::round(le_numero(texto).value_or(0));
-    if (numero < std::numeric_limits<qint32>::min() || numero > std::numeric_limits<qint32>::max())
+    constexpr qint32 maior = std::numeric_limits<qint32>::max();
+    if (texto.isEmpty()) {
+        valor = 0;
+        return true;
+    }
+    if (inteiro) {
+        const auto n = inteiro_do_texto(texto, 0, maior);
+        if (n)
+            valor = qint32(*n);
+        return n.has_value();
+    }
+    const auto lido = le_numero(texto);
+    if (!lido)
+        return false;
+    const double numero = std::round(*lido);
+    if (numero < 0 || numero > maior)
         return false;
     valor = qint32(numero);
     return true;

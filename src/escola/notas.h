@@ -40,9 +40,11 @@ double numero_inicial(const QString& texto);
 QString soma_faltas(const QStringList& caixas);
 // Whether a box of absences holds a number at all (on leaving a box, anything else becomes "0").
 bool faltas_validas(const QString& texto);
-// The value an absence box is stored as: empty or not a number is 0; a fraction is rounded to the
-// nearest whole number. False when the number does not fit the column (a whole number of 32 bits).
-bool faltas_para_gravar(const QString& texto, qint32& valor);
+// The value an absence box is stored as: empty is 0; a bimester box (inteiro) holds digits only, the
+// total box a number with a decimal comma, rounded to the nearest whole number. False for anything else:
+// a text that is no number (pasted, dropped), a negative number, or one beyond the column (a whole
+// number of 32 bits).
+bool faltas_para_gravar(const QString& texto, bool inteiro, qint32& valor);
 
 // The shape of the grade grid and what belongs to it in each teaching level.
 struct FormaFicha {

@@ -1,4 +1,5 @@
 #include "planejamento.h"
+#include "nucleo/funcoes.h"
 #include "nucleo/interface.h"
 #include <algorithm>
 #include <QHeaderView>
@@ -64,19 +65,8 @@ void volta_para_linha(QTableWidget* grade, int linha)
 
 bool le_numero_aulas(const QString& texto, qint16& numero)
 {
-    if (texto.isEmpty())
-        return false;
-    for (QChar c : texto)
-        if (c < '0' || c > '9')
-            return false;
-    QString digitos = texto;
-    while (digitos.size() > 1 && digitos.startsWith('0'))
-        digitos.remove(0, 1);
-    if (digitos.size() > 5)
-        return false;
-    const int n = digitos.toInt();
-    if (n > MAXIMO_AULAS)
-        return false;
-    numero = qint16(n);
-    return true;
+    const auto n = inteiro_do_texto(texto, 0, MAXIMO_AULAS);
+    if (n)
+        numero = qint16(*n);
+    return n.has_value();
 }

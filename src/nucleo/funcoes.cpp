@@ -195,3 +195,30 @@ QString nome_proprio(const QString& texto)
     }
     return r;
 }
+
+std::optional<qint64> inteiro_do_texto(const QString& texto, qint64 minimo, qint64 maximo)
+{
+    if (texto.isEmpty())
+        return std::nullopt;
+    qint64 valor = 0;
+    for (QChar c : texto) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        valor = valor * 10 + (c.unicode() - '0');
+        if (valor > maximo)
+            return std::nullopt;   // stops before a long run of digits overflows
+    }
+    if (valor < minimo)
+        return std::nullopt;
+    return valor;
+}
+
+std::optional<qint64> le_inteiro(QLineEdit* caixa, qint64 minimo, qint64 maximo, const QString& aviso)
+{
+    const auto valor = inteiro_do_texto(caixa->text(), minimo, maximo);
+    if (!valor) {
+        mensagem(aviso, "Velinor", Icone::Informacao);
+        caixa->setFocus();
+    }
+    return valor;
+}

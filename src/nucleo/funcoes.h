@@ -2,6 +2,7 @@
 // reporter of database errors.
 #pragma once
 #include <QString>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -31,3 +32,12 @@ void trata_erro(const QString& descricao);
 void avisa_falha_banco(const QString& descricao, const QString& contexto = {});
 // First letter of every blank-separated word upper case, the rest lower case.
 QString nome_proprio(const QString& texto);
+
+// The whole number a text writes: nothing but the digits 0-9 (no sign, no blank, no separator), its
+// value from minimo to maximo; nothing otherwise.
+std::optional<qint64> inteiro_do_texto(const QString& texto, qint64 minimo, qint64 maximo);
+// The whole number of a number box, read when it is saved, whatever way its text got there (typed,
+// pasted, dropped, put there by the program): not a whole number from minimo to maximo, the box's
+// message for a wrong value (aviso; information icon, title "Velinor") shows, the focus goes to the box
+// and nothing is returned, so that the caller writes nothing.
+std::optional<qint64> le_inteiro(QLineEdit* caixa, qint64 minimo, qint64 maximo, const QString& aviso);
