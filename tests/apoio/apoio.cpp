@@ -123,6 +123,17 @@ static int insere(const QString& tabela, const QString& sql, const QVariantList&
     return ultimo_codigo(tabela);
 }
 
+bool codigos_a_partir_de(int n)
+{
+    Registros r;
+    if (!r.abre("select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0", {}, true))
+        return false;
+    for (const QVariantList& l : r.linhas())
+        if (!executa_comando(QString("set generator %1 to %2").arg(l.value(0).toString()).arg(n - 1)))
+            return false;
+    return r.RecordCount() > 0;
+}
+
 int ultimo_codigo(const QString& tabela)
 {
     return conta("select max(ncodigo) from " + tabela);
@@ -197,7 +208,7 @@ int aula(int c, int d, int p, int n)
 Turma turma(int n, int tipo)
 {
     Turma t;
-    t.ano = ano(2013);
+    t.ano = conta("select count(*) from ano_letivo where nano = 2013") ? 2013 : ano(2013);
     t.curso = curso();
     t.curso_do_ano = curso_do_ano(t.curso, t.ano, tipo);
     t.tipo_classe = tipo_classe();
@@ -212,4 +223,36 @@ Turma turma(int n, int tipo)
     return t;
 }
 
+}
+
+QStringList linhas_em_texto(const QString& sql, const QVariantList& valores, const QString& prefixo)
+{
+    Registros reg;
+    if (!reg.abre(sql, valores, true))
+        return {"falhou: " + sql};
+    QStringList r;
+    for (const QVariantList& linha : reg.linhas()) {
+        QStringList campos;
+        for (const QVariant& v : linha)
+            campos << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        r << prefixo + campos.join('|');
+    }
+    return r;
+}
+
+QStringList retrato_abaixo_de(int n)
+{
+    static const char* const tabelas[] = {
+        "alunos", "cursos", "classes", "disciplinas", "professores", "escolas", "periodo_cursos",
+        "periodo_cursos_classes", "disciplinas_professores_classes", "alunos_classe", "faltas_bimestrais",
+        "dispensas", "transferencias", "usuarios"};
+    QStringList consultas;
+    for (const char* t : tabelas)
+        consultas << QString("select '%1', t.* from %1 t where ncodigo < ? order by ncodigo").arg(t);
+    consultas << "select 'notas_bimestrais', t.* from notas_bimestrais t where naluno_classe < ? "
+                 "order by naluno_classe, ndisciplina_professor_classe";
+    QStringList r;
+    for (const QString& sql : consultas)
+        r << linhas_em_texto(sql, {n});
+    return r;
 }

@@ -69,7 +69,7 @@ int aluno(const QString& nome, int tipo = 2);
 int matricula(int aluno, int classe, const QString& situacao = "Cursando", int chamada = 0,
               const QString& data = "2013-02-01");
 int aula(int classe, int disciplina, int professor, int numero_aulas = 4);
-// One year, one course of the year, one class with a teacher, n students enrolled.
+// One year (made when missing), one course of the year, one class with a teacher, n students enrolled.
 struct Turma {
     int ano, curso, curso_do_ano, tipo_classe, professor, classe;
     QList<int> alunos, matriculas;
@@ -77,7 +77,17 @@ struct Turma {
 Turma turma(int alunos = 3, int tipo = 2);
 // Last inserted key of a table (max ncodigo).
 int ultimo_codigo(const QString& tabela);
+// Moves every generator of the database, so that the next key of every table is n (a school whose
+// codes have passed the 16-bit range).
+bool codigos_a_partir_de(int n);
 }
+
+// The rows of a query, each its fields joined by "|" (a null as "<null>") after the prefix; a failed
+// query gives one line "falhou: <sql>".
+QStringList linhas_em_texto(const QString& sql, const QVariantList& valores = {}, const QString& prefixo = {});
+// Every row with a key below n of the tables the programs write, one text per row in a fixed order
+// (grades by their enrollment): what a test of the records from n on compares before and after.
+QStringList retrato_abaixo_de(int n);
 
 // Runs a statement and returns the first column of the first row (for asserting what was written).
 QVariant consulta(const QString& sql, const QVariantList& valores = {});

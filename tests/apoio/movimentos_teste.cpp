@@ -17,19 +17,8 @@ QStringList retrato_dos_movimentos()
         "select * from transferencias order by ncodigo",
     };
     QStringList r;
-    for (const QString& sql : consultas) {
-        Registros reg;
-        if (!reg.abre(sql, {}, true)) {
-            r << "falhou: " + sql;
-            continue;
-        }
-        for (const QVariantList& linha : reg.linhas()) {
-            QStringList campos;
-            for (const QVariant& v : linha)
-                campos << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            r << sql.section(' ', 3, 3) + ": " + campos.join('|');
-        }
-    }
+    for (const QString& sql : consultas)
+        r << linhas_em_texto(sql, {}, sql.section(' ', 3, 3) + ": ");
     return r;
 }
 
