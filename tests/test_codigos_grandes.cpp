@@ -264,7 +264,7 @@ void TesteCodigosGrandes::matriculas()
     auto* g1 = w.findChild<QTableWidget*>("Grid1");
     auto* g2 = w.findChild<QTableWidget*>("Grid2");
     QVERIFY(vai_ao_codigo(g1, nova.t.classe));
-    QCOMPARE(linha_com(g2, "Ana Beatriz", 2) > 0, true);
+    QVERIFY(linha_com(g2, "Ana Beatriz", 2) > 0);
 
     // Add: the student without enrollment, chosen in the lookup.
     d->janelas << no_dialogo([](QDialog* j) {
