@@ -11,26 +11,8 @@
 
 set -u
 
-falha() {
-    echo "cria_banco.sh: $*" >&2
-    exit 1
-}
-
-if [ $# -lt 1 ] || [ $# -gt 3 ] || [ -z "$1" ]; then
-    echo "uso: cria_banco.sh <caminho.fdb> [usuario] [senha]" >&2
-    exit 2
-fi
-
-destino=$1
-usuario=${2:-SYSDBA}
-senha=${3-}
-
-pasta_script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd) || falha "pasta do script inacessível"
-esquema=$pasta_script/velinor.sql
-[ -r "$esquema" ] || falha "não encontrei o esquema $esquema"
-
-ISQL=${ISQL:-isql-fb}
-command -v "$ISQL" >/dev/null 2>&1 || falha "isql-fb não está instalado (pacote firebird3.0-utils)"
+. "$(dirname "${BASH_SOURCE[0]}")/comum.sh" cria_banco.sh "$@"
+destino=$alvo
 
 # "host:path" goes through a server; anything else is a local file.
 embutido=1
@@ -48,24 +30,13 @@ if [ $embutido = 1 ]; then
     fi
 fi
 
-# Inside an SQL string literal a quote is written twice.
-literal() {
-    printf "'%s'" "${1//\'/\'\'}"
-}
-
 criacao="create database $(literal "$destino") user $(literal "$usuario")"
 if [ -n "$senha" ]; then
     criacao+=" password $(literal "$senha")"
 fi
 criacao+=" page_size 8192 default character set utf8 collation unicode;"
 
-# The statement (with the password) goes through standard input, never
-# through the command line.
-saida=$({
-    echo "set sql dialect 3;"
-    echo "$criacao"
-    cat "$esquema"
-} | "$ISQL" -q -bail -ch UTF8 2>&1)
+saida=$(isql_entrada "set sql dialect 3;" "$criacao" "$(cat "$esquema")")
 codigo=$?
 
 if [ $codigo -ne 0 ] || [ -n "$saida" ]; then

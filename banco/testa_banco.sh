@@ -48,7 +48,7 @@ resultado cria_banco_recusa_arquivo_existente $?
 
 # A script error leaves no half-built file behind.
 mkdir "$tmp/ruim"
-cp "$pasta/cria_banco.sh" "$tmp/ruim/"
+cp "$pasta/cria_banco.sh" "$pasta/comum.sh" "$tmp/ruim/"
 printf 'create table t (n integer);\ncreate tabel u (n integer);\n' > "$tmp/ruim/velinor.sql"
 saida=$("$tmp/ruim/cria_banco.sh" "$tmp/ruim.fdb" 2>&1)
 rc=$?
@@ -309,6 +309,37 @@ SQL
 )
 [[ $saida == *"{ini}Este registro é usado pelo próprio sistema e não pode ser excluído!{ini}"* ]]
 resultado excecao_com_marcadores $?
+
+# --- the update tool ------------------------------------------------
+
+# A database made before the lists' indexes gets them, and the students' lookup reads through them;
+# a second run changes nothing.
+antigo=$tmp/antigo.fdb
+"$pasta/cria_banco.sh" "$antigo" && "$ISQL" -q -user SYSDBA "$antigo" <<'SQL' >/dev/null 2>&1
+drop index ix_alunos_classe_aluno_situacao;
+commit;
+SQL
+saida=$("$pasta/atualiza_banco.sh" "$antigo" 2>&1)
+rc=$?
+plano=$("$ISQL" -q -user SYSDBA "$antigo" 2>&1 <<'SQL'
+set planonly;
+select alunos.ncodigo from alunos where not exists (select 1 from alunos_classe where
+  alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando') and ntipo=2 order by cnome;
+SQL
+)
+[ $rc -eq 0 ] && [ "$saida" = "índice criado: ix_alunos_classe_aluno_situacao" ] &&
+    [[ $plano == *"IX_ALUNOS_CLASSE_ALUNO_SITUACAO"* ]]
+resultado atualiza_banco_cria_o_que_falta $?
+saida=$("$pasta/atualiza_banco.sh" "$antigo" 2>&1)
+rc=$?
+[ $rc -eq 0 ] && [ -z "$saida" ]
+resultado atualiza_banco_de_novo_nada_muda $?
+saida=$("$pasta/atualiza_banco.sh" "$banco" 2>&1)
+[ $? -eq 0 ] && [ -z "$saida" ]
+resultado atualiza_banco_novo_ja_em_dia $?
+saida=$("$pasta/atualiza_banco.sh" "$tmp/nenhum.fdb" 2>&1)
+[ $? -ne 0 ] && [[ $saida == *"não existe"* ]]
+resultado atualiza_banco_sem_banco $?
 
 if [ $falhas -ne 0 ]; then
     echo "$falhas verificação(ões) falharam"

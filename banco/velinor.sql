@@ -278,6 +278,14 @@ create table sistema (
 );
 
 /* ------------------------------------------------------------------ */
+/* Indexes beyond the keys' own (one statement a line: atualiza_banco.sh */
+/* adds to an existing database those it lacks)                       */
+/* ------------------------------------------------------------------ */
+
+/* The students' lookup: students with no enrollment "Cursando". */
+create index ix_alunos_classe_aluno_situacao on alunos_classe (naluno, csituacao);
+
+/* ------------------------------------------------------------------ */
 /* Generators: the value in use is the last code given                */
 /* ------------------------------------------------------------------ */
 

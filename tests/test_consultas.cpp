@@ -101,6 +101,8 @@ private slots:
     void guarda_da_ficha();
     void professores_em_quinze_linhas_data();
     void professores_em_quinze_linhas();
+    void alunos_sem_matricula_como_antes_data();
+    void alunos_sem_matricula_como_antes();
 
 private:
     std::unique_ptr<BancoTeste> banco;
@@ -529,3 +531,64 @@ void TesteConsultas::professores_em_quinze_linhas()
 
 QTEST_MAIN(TesteConsultas)
 #include "test_consultas.moc"
+
+void TesteConsultas::alunos_sem_matricula_como_antes_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::newRow("regular") << 2;
+    QTest::newRow("sem tipo (consultas)") << 0;
+}
+
+void TesteConsultas::alunos_sem_matricula_como_antes()
+{
+    // The students' lookup lists the same rows, in the same order, as its earlier "not in" statement did:
+    // students studying (also after a closed enrollment), with closed enrollments only, with none,
+    // accented names, equal names, another teaching level.
+    QFETCH(int, tipo);
+    PerfilModulo p = perfil_regular();
+    p.tipo_modulo = tipo;
+    define_perfil(p);
+    using namespace fixture;
+    QList<int> novos;
+    QList<int> matriculas;
+    const int classe = cod["Matemática - A - Anual"];
+    for (const QString& nome : {"Álvaro Cursando", "Élida Fechadas", "Íris Sem Matrícula", "Ângela Voltou",
+                                "Zé Da Silva", "Zé Da Silva", "Érica Etr"}) {
+        novos << aluno(nome, nome.endsWith("Etr") ? 1 : 2);
+    }
+    matriculas << matricula(novos[0], classe, "Cursando") << matricula(novos[1], classe, "Aprovado")
+               << matricula(novos[1], classe, "Reprovado") << matricula(novos[3], classe, "Transferido")
+               << matricula(novos[3], classe, "Cursando") << matricula(novos[4], classe, "Desistente");
+
+    const QString antes = "SELECT alunos.ncodigo,alunos.cnome from alunos where alunos.ncodigo not in(select "
+                          "alunos.ncodigo from alunos,alunos_classe where alunos_classe.naluno = alunos.ncodigo and "
+                          "alunos_classe.csituacao='Cursando')" +
+                          (tipo ? QString(" and ntipo=%1").arg(tipo) : QString()) + " order by cnome ";
+    Registros r;
+    QVERIFY(r.abre(antes));
+    QStringList esperados, codigos_esperados;
+    for (int i = 0; i < r.RecordCount(); ++i) {
+        esperados << r.campo(i, 1).toString();
+        codigos_esperados << r.campo(i, 0).toString();
+    }
+    QStringList listados, codigos;
+    QVERIFY(executa("FrmConsultaAlunos", [&](QDialog* j) {
+        QTableWidget* g = grade_de(j);
+        listados = textos(g);
+        for (int i = 0; i < g->rowCount(); ++i)
+            if (codigo_da_linha(g, i) != 0)
+                codigos << QString::number(codigo_da_linha(g, i));
+    }));
+    for (const int m : matriculas)
+        QVERIFY(executa_comando("delete from alunos_classe where ncodigo = ?", {m}));
+    for (const int a : novos)
+        QVERIFY(executa_comando("delete from alunos where ncodigo = ?", {a}));
+
+    QVERIFY(esperados.contains("Íris Sem Matrícula") && esperados.contains("Élida Fechadas"));
+    QVERIFY(!esperados.contains("Álvaro Cursando") && !esperados.contains("Ângela Voltou"));
+    QCOMPARE(esperados.contains("Érica Etr"), tipo == 0);
+    QCOMPARE(listados, esperados);
+    codigos.sort();
+    codigos_esperados.sort();
+    QCOMPARE(codigos, codigos_esperados);
+}

@@ -229,8 +229,8 @@ FrmConsultaAlunos::FrmConsultaAlunos(QWidget* pai)
 }
 QString FrmConsultaAlunos::sql_lista() const
 {
-    return "SELECT alunos.ncodigo,alunos.cnome from alunos where alunos.ncodigo not in(select alunos.ncodigo from "
-           "alunos,alunos_classe where alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando')" +
+    return "SELECT alunos.ncodigo,alunos.cnome from alunos where not exists (select 1 from alunos_classe where "
+           "alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando')" +
            do_tipo() + " order by cnome ";
 }
 QString FrmConsultaAlunos::sql_busca() const

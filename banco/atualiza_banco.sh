@@ -1,0 +1,57 @@
+#!/bin/bash
+# Brings an existing Velinor database up to velinor.sql: adds the indexes it lacks. Running it again
+# changes nothing.
+#
+#   atualiza_banco.sh <caminho.fdb | host:/caminho.fdb> [usuario] [senha]
+#
+# The user defaults to SYSDBA. FIREBIRD and FIREBIRD_LOCK are passed on to isql-fb as they are; a plain
+# file path opens the file through Firebird's embedded engine (close the programs first: an embedded
+# file is opened either by the programs or by this script).
+# Prints what it added; on failure says why and exits non-zero.
+
+set -u
+
+. "$(dirname "${BASH_SOURCE[0]}")/comum.sh" atualiza_banco.sh "$@"
+banco=$alvo
+case $banco in
+    /*) [ -f "$banco" ] || falha "o banco $banco não existe" ;;
+esac
+
+# Every index of the schema, each created only where it is missing.
+indices=$(grep -E '^create (unique |asc |desc )*index ' "$esquema")
+[ -n "$indices" ] || falha "nenhum índice em $esquema"
+bloco="set term ^;
+execute block returns (criado varchar(63)) as
+begin"
+while IFS= read -r linha; do
+    nome=$(echo "$linha" | sed -E 's/^create (unique |asc |desc )*index ([a-z0-9_$]+) .*/\2/')
+    comando=${linha%;}
+    bloco+="
+  if (not exists (select 1 from rdb\$indices where rdb\$index_name = upper($(literal "$nome")))) then
+  begin
+    execute statement $(literal "$comando");
+    criado = $(literal "$nome");
+    suspend;
+  end"
+done <<< "$indices"
+bloco+="
+end^
+set term ;^
+commit;"
+
+conexao="connect $(literal "$banco") user $(literal "$usuario")"
+[ -n "$senha" ] && conexao+=" password $(literal "$senha")"
+conexao+=";"
+
+saida=$(isql_entrada "set heading off;" "$conexao" "$bloco")
+codigo=$?
+if [ $codigo -ne 0 ] || echo "$saida" | grep -qE 'Statement failed|SQLSTATE|error'; then
+    echo "atualiza_banco.sh: o banco $banco não foi atualizado:" >&2
+    printf '%s\n' "$saida" >&2
+    exit 1
+fi
+criados=$(echo "$saida" | awk 'NF' | grep -v '^<null>$' || true)
+if [ -n "$criados" ]; then
+    echo "$criados" | while read -r n; do echo "índice criado: $n"; done
+fi
+exit 0
