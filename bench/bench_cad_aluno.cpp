@@ -1,8 +1,9 @@
 // Opening the student register with 30,000 students of its teaching level, against running the bare
-// list statement through QSqlQuery on the same database. Prints both times and their ratio.
+// list statement through QSqlQuery on the same database. Prints one line (see medida.h).
 //
-//   bench_cad_aluno [rounds]        (default 5; the best round of each side counts)
+//   bench_cad_aluno [rounds]        (default 5; the median of each side counts)
 #include "apoio/apoio.h"
+#include "medida.h"
 #include "escola/frm_cad_aluno.h"
 #include "nucleo/banco.h"
 #include "nucleo/perfil.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "a inclusão dos alunos falhou: %s\n", qPrintable(erro_banco()));
         return 1;
     }
-    std::printf("%d alunos incluídos em %lld ms\n", ALUNOS, t.elapsed());
+    std::fprintf(stderr, "%d alunos incluídos em %lld ms\n", ALUNOS, t.elapsed());
 
     QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "bench");
     db.setDatabaseName(banco.arquivo());
@@ -98,7 +99,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    qint64 melhor_pura = -1, melhor_janela = -1;
+    Medida medida;
+    medida.nome = QString("cadastro de alunos com %1 alunos sobre o banco modelo").arg(ALUNOS);
     for (int r = 0; r < rodadas; ++r) {
         int linhas_pura = 0, linhas_janela = 0;
         const qint64 pura = lista_pura(linhas_pura);
@@ -108,13 +110,9 @@ int main(int argc, char** argv)
                          ALUNOS);
             return 1;
         }
-        std::printf("rodada %d: comando %lld ms, cadastro %lld ms\n", r + 1, pura, janela);
-        melhor_pura = melhor_pura < 0 ? pura : std::min(melhor_pura, pura);
-        melhor_janela = melhor_janela < 0 ? janela : std::min(melhor_janela, janela);
+        medida.programa << double(janela);
+        medida.referencia << double(pura);
     }
-    std::printf("cadastro de alunos com %d alunos (melhor de %d rodadas)\n", ALUNOS, rodadas);
-    std::printf("  comando da lista via QSqlQuery: %lld ms\n", melhor_pura);
-    std::printf("  abertura de frmCadAluno:        %lld ms\n", melhor_janela);
-    std::printf("  razão cadastro/comando: %.2f\n", double(melhor_janela) / std::max<qint64>(1, melhor_pura));
+    medida.imprime();
     return 0;
 }

@@ -1,9 +1,10 @@
 // Printing the enrollment forms of a class of 40 students through the report control in batch runs
 // (template read, query, document, PDF file, once per form), against rendering the same 40 documents
-// straight from their HTML with QTextDocument into PDF files. Prints both times and their ratio.
+// straight from their HTML with QTextDocument into PDF files. Prints one line (see medida.h).
 //
-//   bench_matriculas [rounds]        (default 3; the best round of each side counts)
+//   bench_matriculas [rounds]        (default 3; the median of each side counts)
 #include "apoio/apoio.h"
+#include "medida.h"
 #include "nucleo/banco.h"
 #include "nucleo/relatorio.h"
 #include <QApplication>
@@ -52,7 +53,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    qint64 melhor_lote = -1, melhor_direto = -1;
+    Medida medida;
+    medida.nome = QString("fichas de matrícula de uma classe de %1 alunos em lote").arg(ALUNOS);
     for (int r = 0; r < rodadas; ++r) {
         QTemporaryDir pasta_lote, pasta_direto;
         cr.define_pasta_impressos(pasta_lote.path());
@@ -81,15 +83,9 @@ int main(int argc, char** argv)
                          conta_pdfs(pasta_direto.path()));
             return 1;
         }
-        std::printf("rodada %d: lote %lld ms, direto %lld ms\n", r + 1, lote, direto);
-        melhor_lote = melhor_lote < 0 ? lote : std::min(melhor_lote, lote);
-        melhor_direto = melhor_direto < 0 ? direto : std::min(melhor_direto, direto);
+        medida.programa << double(lote);
+        medida.referencia << double(direto);
     }
-    std::printf("fichas de matrícula de %d alunos (melhor de %d rodadas)\n", ALUNOS, rodadas);
-    std::printf("  lote pelo controle de relatório: %lld ms (%.1f ms por ficha)\n", melhor_lote,
-                double(melhor_lote) / ALUNOS);
-    std::printf("  direto QTextDocument -> PDF:     %lld ms (%.1f ms por ficha)\n", melhor_direto,
-                double(melhor_direto) / ALUNOS);
-    std::printf("  razão lote/direto: %.2f\n", double(melhor_lote) / std::max<qint64>(1, melhor_direto));
+    medida.imprime();
     return 0;
 }

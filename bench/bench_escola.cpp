@@ -1,0 +1,305 @@
+// The programs' tasks on a made school database (bench/gera_banco.sh), each against its bare statements
+// run on a second connection in the same rounds:
+//   - opening the student register and the students' lookup, against the statements they ran before
+//     the lists got their indexes (today's text, on a copy of the database without those indexes);
+//   - the grade sheet's next student and save, against the same statements prepared once and run bare;
+//   - opening the enrollment window and the class-state query, against their statements run bare.
+// One line per task (see medida.h); the rows each task shows are in its name.
+//
+//   bench_escola <banco.fdb> <banco_sem_indices.fdb> [rounds]     (default 5)
+#include "apoio/apoio.h"
+#include "consultas/frm_consulta_situacao_curso.h"
+#include "escola/consultas.h"
+#include "escola/frm_cad_aluno.h"
+#include "escola/frm_ficha_notas_faltas.h"
+#include "escola/frm_matriculas.h"
+#include "medida.h"
+#include "nucleo/banco.h"
+#include "nucleo/globais.h"
+#include "nucleo/interface.h"
+#include "nucleo/perfil.h"
+#include <QApplication>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <cstdio>
+#include <memory>
+
+namespace {
+const QString CADASTRO_ANTES = "select ncodigo,cnome from alunos  where ntipo =2  order by cnome ";
+const QString CONSULTA_ANTES =
+    "SELECT alunos.ncodigo,alunos.cnome from alunos where alunos.ncodigo not in(select alunos.ncodigo from "
+    "alunos,alunos_classe where alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando') and "
+    "ntipo=2 order by cnome ";
+
+[[noreturn]] void falha(const QString& texto)
+{
+    std::fprintf(stderr, "bench_escola: %s\n", qPrintable(texto));
+    std::exit(1);
+}
+
+QSqlDatabase conecta(const QString& nome, const QString& arquivo)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", nome);
+    db.setDatabaseName(arquivo);
+    db.setUserName("SYSDBA");
+    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+    if (!db.open())
+        falha(nome + ": " + db.lastError().text());
+    return db;
+}
+
+// Runs a prepared statement and reads every row into memory, as the programs' reader does.
+int le(QSqlQuery& q, QString* primeiro = nullptr)
+{
+    if (!q.exec())
+        falha(q.lastQuery() + ": " + q.lastError().text());
+    int linhas = 0;
+    QVector<QVariantList> guardadas;
+    const int colunas = q.record().count();
+    while (q.next()) {
+        QVariantList l;
+        l.reserve(colunas);
+        for (int i = 0; i < colunas; ++i)
+            l << q.value(i);
+        if (primeiro && linhas == 0)
+            *primeiro = l.value(0).toString();
+        guardadas << l;
+        ++linhas;
+    }
+    return linhas;
+}
+
+int le(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        falha(sql + ": " + q.lastError().text());
+    return le(q);
+}
+
+template <class Janela> int abre_e_conta(const char* grade, std::unique_ptr<Janela>& j)
+{
+    j = std::make_unique<Janela>();
+    j->show();
+    QCoreApplication::processEvents();
+    QTableWidget* g = j->template findChild<QTableWidget*>(grade);
+    if (!g)
+        falha(QString("grade %1 não encontrada").arg(grade));
+    int linhas = 0;
+    for (int r = primeira_linha(g); r < g->rowCount(); ++r)
+        linhas += codigo_da_linha(g, r) != 0;
+    return linhas;
+}
+
+// A window opened and shown, against statements run bare, for some rounds (one more first, not counted).
+template <class Janela>
+void abertura(const QString& nome, const char* grade, int rodadas, const std::function<int()>& referencia)
+{
+    Medida m;
+    int linhas = 0;
+    for (int r = 0; r <= rodadas; ++r) {
+        std::unique_ptr<Janela> j;
+        const double p = cronometra([&] { linhas = abre_e_conta<Janela>(grade, j); });
+        j->close();
+        j.reset();
+        int linhas_ref = 0;
+        const double ref = cronometra([&] { linhas_ref = referencia(); });
+        if (linhas_ref < linhas)
+            falha(QString("%1: a janela mostrou %2 linhas, o comando leu %3").arg(nome).arg(linhas).arg(linhas_ref));
+        if (r > 0) {
+            m.programa << p;
+            m.referencia << ref;
+        }
+    }
+    m.nome = QString("%1, %2 linhas").arg(nome).arg(linhas);
+    m.imprime();
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 3)
+        falha("uso: bench_escola <banco.fdb> <banco_sem_indices.fdb> [rodadas]");
+    const QString arquivo = QString::fromLocal8Bit(argv[1]), antigo_arquivo = QString::fromLocal8Bit(argv[2]);
+    const int rodadas = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
+    define_perfil(perfil_regular());
+    DialogosTeste dialogos;  // a message box in a bench is a failure, shown at the end
+
+    QString erro;
+    if (!abre_conexao({arquivo, "SYSDBA", QString()}, &erro))
+        falha(erro);
+    QSqlDatabase puro = conecta("puro", arquivo);
+    QSqlDatabase antigo = conecta("antigo", antigo_arquivo);
+    ano_letivo_atual = qint16(valor_unico("select max(nano) from ano_letivo").toInt());
+
+    // The lists, against today's statements on today's schema.
+    abertura<frmCadAluno>("abrir o cadastro de alunos (contra o comando de antes sem os índices)", "grid1", rodadas,
+                          [&] { return le(antigo, CADASTRO_ANTES); });
+    abertura<FrmConsultaAlunos>("abrir a consulta de alunos sem matrícula em curso (contra o comando de antes sem os "
+                                "índices)",
+                                "grid1", rodadas, [&] { return le(antigo, CONSULTA_ANTES); });
+
+    // The enrollment window and the class-state query, against their own statements.
+    abertura<FrmMatriculas>("abrir as matrículas", "Grid1", rodadas, [&] {
+        const QString ano = QString::number(ano_letivo_atual);
+        // The window shows the students of the first class its list gives.
+        QSqlQuery q(puro);
+        q.setForwardOnly(true);
+        q.prepare("select periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome, "
+                  "periodos.cdescricao, periodo_cursos_classes.cturno "
+                  "from periodo_cursos_classes, classes, periodo_cursos, cursos, periodos, ano_letivo "
+                  "where periodo_cursos_classes.nclasse = classes.ncodigo "
+                  "and periodo_cursos_classes.nperiodo_curso = periodo_cursos.ncodigo "
+                  "and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = "
+                  "periodos.ncodigo and periodo_cursos.nano_letivo = ano_letivo.nano "
+                  "and ano_letivo.nano = " + ano + " and periodo_cursos.ntipo = 2");
+        QString primeira = "0";
+        const int classes = le(q, &primeira);
+        le(puro, "select alunos_classe.ncodigo as codigo, alunos_classe.nchamada, alunos.cnome, "
+                 "alunos_classe.ddata_matricula, alunos_classe.csituacao, alunos.ncodigo"
+                 " from alunos_classe, alunos where alunos_classe.naluno = alunos.ncodigo "
+                 "and alunos_classe.nperiodo_curso_classe = " + primeira +
+                 " order by alunos_classe.nchamada, alunos.cnome");
+        return classes;
+    });
+    abertura<FrmConsultaSituacaoCurso>("abrir a situação das classes do ano", "Grid1", rodadas, [&] {
+        return le(puro, "select periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,periodos.cdescricao,cturno,"
+                        "csituacao from periodo_cursos_classes,periodo_cursos,periodos,cursos,ano_letivo,classes where"
+                        " periodo_cursos_classes.nclasse = classes.ncodigo and periodo_cursos_classes.nperiodo_curso = "
+                        "periodo_cursos.ncodigo and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = "
+                        "periodos.ncodigo and periodo_cursos.nano_letivo = ano_letivo.nano  and ano_letivo.nano = " +
+                        QString::number(ano_letivo_atual));
+    });
+
+    // The grade sheet of a class of the current year.
+    codigo_curso_escolhido = valor_unico("select max(pcc.ncodigo) from periodo_cursos_classes pcc join periodo_cursos pc "
+                                         "on pc.ncodigo = pcc.nperiodo_curso where pc.nano_letivo = ?",
+                                         {ano_letivo_atual})
+                                 .toInt();
+    retorno = "do banco de medidas";
+    FrmFichaNotasFaltas ficha;
+    ficha.show();
+    QCoreApplication::processEvents();
+    auto* alunos = ficha.findChild<QTableWidget*>("GridAlunos");
+    auto* notas = ficha.findChild<QTableWidget*>("GridNotas");
+    auto* gravar = ficha.findChild<QPushButton*>("Gravar");
+    const int n = alunos->rowCount();
+    if (n < 2 || notas->rowCount() < 2)
+        falha("a classe escolhida não tem alunos ou aulas");
+    const int aulas = notas->rowCount() - 1;
+
+    // The same statements, prepared once on the second connection.
+    const QStringList leituras = {"select * from faltas_bimestrais where naluno_classe = ?",
+                                  "select csituacao,cobs from alunos_classe where ncodigo = ?",
+                                  "select csituacao from periodo_cursos_classes where ncodigo = ?",
+                                  "select * from notas_bimestrais where naluno_classe = ?",
+                                  "select ndisciplina_professor_classe from dispensas where naluno_classe = ?"};
+    std::vector<std::unique_ptr<QSqlQuery>> prontas;
+    for (const QString& sql : leituras) {
+        prontas.push_back(std::make_unique<QSqlQuery>(puro));
+        prontas.back()->setForwardOnly(true);
+        if (!prontas.back()->prepare(sql))
+            falha(sql + ": " + prontas.back()->lastError().text());
+    }
+    Medida proximo;
+    const int voltas = rodadas * 4;
+    for (int r = 0; r <= voltas; ++r) {
+        const int linha = (r + 1) % n;
+        const double p = cronometra([&] {
+            alunos->setCurrentCell(linha, 1);
+            QCoreApplication::processEvents();
+        });
+        const qint32 matricula = codigo_da_linha(alunos, linha);
+        const double ref = cronometra([&] {
+            for (std::size_t i = 0; i < prontas.size(); ++i) {
+                prontas[i]->addBindValue(i == 2 ? codigo_curso_escolhido : matricula);
+                le(*prontas[i]);
+            }
+        });
+        if (r > 0) {
+            proximo.programa << p;
+            proximo.referencia << ref;
+        }
+    }
+    proximo.nome = QString("ficha de notas: próximo aluno, %1 aulas").arg(aulas);
+    proximo.imprime();
+
+    // Saving one student: the program's 5 + 2 per lesson statements in one transaction, against the same
+    // statements prepared once in the reference's transaction (the preparing is not counted there).
+    const QStringList campos = {"cmedia_pb", "cmedia_sb", "cmedia_tb", "cmedia_qb", "ctotal_de_pontos", "cmedia",
+                                "cconceito", "crecuperacao", "cmedia_final", "cconceito_professor", "cresultado_final"};
+    const QStringList escritas = {
+        "delete from faltas_bimestrais where naluno_classe = ?",
+        "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,nfalta_tb,nfalta_qb,ntotal_faltas) "
+        "values (?,?,?,?,?,?)",
+        "update alunos_classe set cobs = ?, csituacao = ? where ncodigo = ?",
+        "delete from notas_bimestrais where naluno_classe = ? and ndisciplina_professor_classe = ?",
+        "insert into notas_bimestrais (naluno_classe,ndisciplina_professor_classe," + campos.join(',') +
+            ") values (?,?" + QString(",?").repeated(campos.size()) + ")"};
+    Medida grava;
+    for (int r = 0; r <= voltas; ++r) {
+        const int linha = (r * 7 + 3) % n;
+        alunos->setCurrentCell(linha, 1);
+        QCoreApplication::processEvents();
+        const double p = cronometra([&] {
+            gravar->click();
+            QCoreApplication::processEvents();
+        });
+        const qint32 matricula = codigo_da_linha(alunos, (linha + 1) % n);
+        QElapsedTimer t;
+        t.start();
+        if (!puro.transaction())
+            falha(puro.lastError().text());
+        qint64 preparo = 0;
+        std::vector<std::unique_ptr<QSqlQuery>> q;
+        {
+            QElapsedTimer tp;
+            tp.start();
+            for (const QString& sql : escritas) {
+                q.push_back(std::make_unique<QSqlQuery>(puro));
+                if (!q.back()->prepare(sql))
+                    falha(sql + ": " + q.back()->lastError().text());
+            }
+            preparo = tp.nsecsElapsed();
+        }
+        auto roda = [&](int i, const QVariantList& v) {
+            for (const QVariant& x : v)
+                q[i]->addBindValue(x);
+            if (!q[i]->exec())
+                falha(escritas[i] + ": " + q[i]->lastError().text());
+        };
+        roda(0, {matricula});
+        roda(1, {matricula, 1, 2, 0, 1, 4});
+        roda(2, {QString(), QString("Cursando"), matricula});
+        for (int a = 1; a <= aulas; ++a) {
+            const qint32 aula = codigo_da_linha(notas, a);
+            roda(3, {matricula, aula});
+            QVariantList v{matricula, aula};
+            for (int c = 0; c < campos.size(); ++c)
+                v << texto_da_celula(notas, a, 2 + c);
+            roda(4, v);
+        }
+        q.clear();
+        if (!puro.commit())
+            falha(puro.lastError().text());
+        const double ref = double(t.nsecsElapsed() - preparo) / 1e6;
+        if (r > 0) {
+            grava.programa << p;
+            grava.referencia << ref;
+        }
+    }
+    grava.nome = QString("ficha de notas: gravar um aluno, %1 aulas").arg(aulas);
+    grava.imprime();
+
+    if (!dialogos.mensagens().isEmpty())
+        falha("mensagens durante as medidas: " + dialogos.mensagens().join(" | "));
+    return 0;
+}
