@@ -38,6 +38,7 @@ private slots:
     void transacao_tudo_ou_nada();
     void insercao_devolve_codigo();
     void comando_preparado_reusado();
+    void consulta_preparada_ve_o_gravado();
     void barra_sem_pintura_forcada();
     void colunas_pela_vista();
     void conexao_perdida_e_avisada();
@@ -375,6 +376,64 @@ void TesteNucleo::comando_preparado_reusado()
     ComandoPreparado errado("select * from tabela_que_nao_existe where ncodigo = ?");
     QVERIFY(!errado.abre(r, {1}));
     QVERIFY(d.ultima().contains("tabela_que_nao_existe"));
+}
+
+void TesteNucleo::consulta_preparada_ve_o_gravado()
+{
+    // A query kept prepared for many runs reads what each run finds committed: by this program (also in a
+    // transaction), by another connection, and after the connection is opened again; its values and
+    // names are those of the plain reader.
+    BancoTeste banco;
+    const auto t = fixture::turma(2);
+    QVERIFY(executa_comando("update alunos_classe set cobs = ?, ddata_matricula = '2013-03-04' where ncodigo = ?",
+                            {"Observação ção", t.matriculas[0]}));
+    const QString sql = "select ncodigo, nchamada, cobs, ddata_desistencia, ddata_matricula, csituacao, "
+                        "cast(2.5 as numeric(5,2)) as media from alunos_classe where ncodigo = ?";
+    ConsultaPreparada le(sql);
+    Registros r, esperado;
+    QVERIFY(le.abre(r, {t.matriculas[0]}));
+    QVERIFY(esperado.abre(sql, {t.matriculas[0]}));
+    QCOMPARE(r.nomes(), esperado.nomes());
+    QCOMPARE(r.RecordCount(), 1);
+    for (int c = 0; c < esperado.colunas(); ++c) {
+        QCOMPARE(r.campo(0, c), esperado.campo(0, c));
+        QCOMPARE(r.campo(0, c).isNull(), esperado.campo(0, c).isNull());
+    }
+    QVERIFY(r.campo(0, "ddata_desistencia").isNull());
+    QCOMPARE(r.campo(0, "cobs").toString(), QString("Observação ção"));
+
+    QVERIFY(transacao([&] { return executa_comando("update alunos_classe set nchamada = 7 where ncodigo = ?", {t.matriculas[0]}); }));
+    QVERIFY(le.abre(r, {t.matriculas[0]}));
+    QCOMPARE(r.campo(0, "nchamada").toInt(), 7);
+    {
+        QSqlDatabase outra = QSqlDatabase::addDatabase("QIBASE", "outra");
+        outra.setDatabaseName(banco.arquivo());
+        outra.setUserName("SYSDBA");
+        QVERIFY(outra.open());
+        QVERIFY(QSqlQuery(outra).exec(QString("update alunos_classe set nchamada = 8 where ncodigo = %1").arg(t.matriculas[0])));
+        outra.close();
+    }
+    QSqlDatabase::removeDatabase("outra");
+    QVERIFY(le.abre(r, {t.matriculas[0]}));
+    QCOMPARE(r.campo(0, "nchamada").toInt(), 8);
+    QVERIFY(le.abre(r, {t.matriculas[1]}));
+    QCOMPARE(r.campo(0, "ncodigo").toInt(), t.matriculas[1]);
+    QVERIFY(le.abre(r, {-1}));
+    QVERIFY(r.vazio() && r.aberto());
+
+    // the connection closed and opened again: prepared again, not a dead statement
+    fecha_conexao();
+    DialogosTeste d;
+    QVERIFY(!le.abre(r, {t.matriculas[0]}));
+    QVERIFY(d.ultima().contains("select ncodigo, nchamada"));
+    QVERIFY(abre_conexao({banco.arquivo(), "SYSDBA", QString()}));
+    QVERIFY(le.abre(r, {t.matriculas[0]}));
+    QCOMPARE(r.campo(0, "nchamada").toInt(), 8);
+    // a broken query is reported with its statement, as the plain reader does
+    ConsultaPreparada errada("select * from tabela_que_nao_existe where ncodigo = ?");
+    QVERIFY(!errada.abre(r, {1}));
+    QVERIFY(d.ultima().contains("tabela_que_nao_existe"));
+    QVERIFY(erro_banco().startsWith("SQLCODE=-204:"));
 }
 
 namespace {

@@ -374,11 +374,7 @@ void FrmFichaNotasFaltas::mostra_dados(qint32 codigo_aluno)
     ++mostrados_;
     limpa_dados();
     pb->define_valor(20);
-    // One transaction for the student's rows: they are read together, as one picture.
-    transacao([&] {
-        le_dados(codigo_aluno);
-        return true;
-    });
+    le_dados(codigo_aluno);
     pb->define_valor(0);
 }
 

@@ -64,12 +64,13 @@ private:
     qint32 aluno_selecionado() const;
     QString situacao_escolhida() const;
 
-    // The sheet's statements, kept prepared while a student is read or saved.
-    ComandoPreparado le_faltas{"select * from faltas_bimestrais where naluno_classe = ?"};
-    ComandoPreparado le_situacao{"select csituacao,cobs from alunos_classe where ncodigo = ?"};
-    ComandoPreparado le_classe{"select csituacao from periodo_cursos_classes where ncodigo = ?"};
-    ComandoPreparado le_notas{"select * from notas_bimestrais where naluno_classe = ?"};
-    ComandoPreparado le_dispensas{"select ndisciplina_professor_classe from dispensas where naluno_classe = ?"};
+    // The sheet's statements: the reads kept prepared while the sheet is open, the writes while a student
+    // is saved.
+    ConsultaPreparada le_faltas{"select * from faltas_bimestrais where naluno_classe = ?"};
+    ConsultaPreparada le_situacao{"select csituacao,cobs from alunos_classe where ncodigo = ?"};
+    ConsultaPreparada le_classe{"select csituacao from periodo_cursos_classes where ncodigo = ?"};
+    ConsultaPreparada le_notas{"select * from notas_bimestrais where naluno_classe = ?"};
+    ConsultaPreparada le_dispensas{"select ndisciplina_professor_classe from dispensas where naluno_classe = ?"};
     ComandoPreparado apaga_faltas{"delete from faltas_bimestrais where naluno_classe = ?"};
     ComandoPreparado insere_faltas;  // by the class's number of bimesters
     ComandoPreparado grava_obs{"update alunos_classe set cobs = ? where ncodigo = ?"};

@@ -9,6 +9,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cstdlib>
+#include <cstring>
+#include <cmath>
+#include <ibase.h>
 
 namespace {
 const char* NOME_CONEXAO = "conexao";
@@ -39,6 +47,10 @@ bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool pr
         q.addBindValue(v);
     return q.exec();
 }
+
+// Bumped at every opening and closing of the connection: what was prepared on an earlier one is dropped.
+quint64 geracao_conexao = 0;
+void encerra_leitura();
 
 // The transaction transacao() has open (a number of its own for each one); 0 when none is open.
 quint64 transacao_aberta = 0;
@@ -135,11 +147,14 @@ bool abre_conexao(const DadosConexao& dados, QString* erro)
         if (erro) *erro = descreve(db.lastError());
         return false;
     }
+    ++geracao_conexao;
     return true;
 }
 
 void fecha_conexao()
 {
+    encerra_leitura();  // the database is left only with no transaction open
+    ++geracao_conexao;
     registros.fecha();
     registros2.fecha();
     {
@@ -169,14 +184,8 @@ bool Registros::abre(const QString& sql, const QVariantList& valores, bool silen
 bool Registros::le(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar, bool silencioso)
 {
     fecha();
-    if (!roda(q, sql, valores, preparar)) {
-        erro_ = descreve(q.lastError());
-        ultimo_erro = erro_;
-        if (!silencioso)
-            mensagem("Não foi possível ler o banco de dados.\n\n" + q.lastError().text() + "\n\n" + sql,
-                     QString(), Icone::Critico);
-        return false;
-    }
+    if (!roda(q, sql, valores, preparar))
+        return falhou(descreve(q.lastError()), q.lastError().text(), sql, silencioso);
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         nomes_ << r.fieldName(i);
@@ -194,18 +203,20 @@ bool Registros::le(QSqlQuery& q, const QString& sql, const QVariantList& valores
         if (uma_linha)
             break;
     }
-    if (q.lastError().isValid()) {  // failed while the rows were read
-        linhas_.clear();
-        nomes_.clear();
-        erro_ = descreve(q.lastError());
-        ultimo_erro = erro_;
-        if (!silencioso)
-            mensagem("Não foi possível ler o banco de dados.\n\n" + q.lastError().text() + "\n\n" + sql,
-                     QString(), Icone::Critico);
-        return false;
-    }
+    if (q.lastError().isValid())  // failed while the rows were read
+        return falhou(descreve(q.lastError()), q.lastError().text(), sql, silencioso);
     aberto_ = true;
     return true;
+}
+
+bool Registros::falhou(const QString& descricao, const QString& texto, const QString& sql, bool silencioso)
+{
+    fecha();
+    erro_ = descricao;
+    ultimo_erro = erro_;
+    if (!silencioso)
+        mensagem("Não foi possível ler o banco de dados.\n\n" + texto + "\n\n" + sql, QString(), Icone::Critico);
+    return false;
 }
 
 void Registros::fecha()
@@ -331,4 +342,263 @@ bool ComandoPreparado::executa(const QVariantList& valores)
     const bool ok = executa_em(*q_, sql_, valores, !preparado);
     transacao_ = ok ? transacao_aberta : 0;
     return ok;
+}
+
+// --- queries kept prepared, read in the connection's read-only transaction ---------------------------
+
+namespace {
+isc_tr_handle leitura = 0;        // read only, read committed: started once, costs nothing to keep
+quint64 leitura_geracao = 0;
+
+isc_db_handle handle_banco()
+{
+    QSqlDatabase db = conexao();
+    if (!db.isOpen() || !db.driver())
+        return 0;
+    const QVariant v = db.driver()->handle();
+    return v.isValid() && v.constData() ? *static_cast<const isc_db_handle*>(v.constData()) : 0;
+}
+
+QString texto_do_status(const ISC_STATUS* status)
+{
+    QString texto;
+    char parte[512];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(parte, sizeof parte, &p)) {
+        if (!texto.isEmpty())
+            texto += " - ";
+        texto += QString::fromUtf8(parte);
+    }
+    return texto;
+}
+
+bool inicia_leitura(ISC_STATUS* status)
+{
+    if (leitura && leitura_geracao == geracao_conexao)
+        return true;
+    leitura = 0;
+    isc_db_handle db = handle_banco();
+    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                         isc_tpb_nowait};
+    if (isc_start_transaction(status, &leitura, 1, &db, short(sizeof tpb), tpb)) {
+        leitura = 0;
+        return false;
+    }
+    leitura_geracao = geracao_conexao;
+    return true;
+}
+
+void encerra_leitura()
+{
+    if (leitura && leitura_geracao == geracao_conexao) {
+        ISC_STATUS_ARRAY status;
+        isc_commit_transaction(status, &leitura);
+    }
+    leitura = 0;
+}
+
+XSQLDA* novo_descritor(int n)
+{
+    auto* d = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(std::max(n, 1))));
+    d->version = SQLDA_VERSION1;
+    d->sqln = short(std::max(n, 1));
+    return d;
+}
+
+const QDate BASE_DATAS(1858, 11, 17);
+}
+
+struct ConsultaPreparada::Preparada {
+    isc_stmt_handle stmt = 0;
+    quint64 geracao = 0;
+    XSQLDA* entrada = nullptr;
+    XSQLDA* saida = nullptr;
+    QVector<QByteArray> dados;  // the buffers the descriptors point into
+    QVector<short> indicadores;
+    QStringList nomes;
+
+    ~Preparada()
+    {
+        if (stmt && geracao == geracao_conexao) {
+            ISC_STATUS_ARRAY status;
+            isc_dsql_free_statement(status, &stmt, DSQL_drop);
+        }
+        std::free(entrada);
+        std::free(saida);
+    }
+
+    // Points every variable of a descriptor at a buffer of its size and at a null indicator.
+    void aloca(XSQLDA* d, int primeiro_indicador)
+    {
+        for (int i = 0; i < d->sqld; ++i) {
+            XSQLVAR& v = d->sqlvar[i];
+            const int tipo = v.sqltype & ~1;
+            dados.append(QByteArray(v.sqllen + (tipo == SQL_VARYING ? 2 : 0), '\0'));
+            v.sqldata = dados.last().data();
+            v.sqlind = &indicadores[primeiro_indicador + i];
+        }
+    }
+
+    bool prepara(const QString& sql, ISC_STATUS* status)
+    {
+        isc_db_handle db = handle_banco();
+        if (!inicia_leitura(status) || isc_dsql_allocate_statement(status, &db, &stmt))
+            return false;
+        geracao = geracao_conexao;
+        saida = novo_descritor(1);
+        const QByteArray texto = sql.toUtf8();
+        if (isc_dsql_prepare(status, &leitura, &stmt, 0, texto.constData(), SQL_DIALECT_V6, saida))
+            return false;
+        // A descriptor of one variable tells how many there are: described again in one that holds them.
+        const auto amplia = [&](XSQLDA*& d, auto descreve) {
+            if (d->sqld <= d->sqln)
+                return true;
+            const int n = d->sqld;
+            std::free(d);
+            d = novo_descritor(n);
+            return !descreve(status, &stmt, SQL_DIALECT_V6, d);
+        };
+        if (!amplia(saida, isc_dsql_describe))
+            return false;
+        entrada = novo_descritor(1);
+        if (isc_dsql_describe_bind(status, &stmt, SQL_DIALECT_V6, entrada) || !amplia(entrada, isc_dsql_describe_bind))
+            return false;
+        dados.reserve(saida->sqld + entrada->sqld);  // the buffers must not move once pointed at
+        indicadores.resize(saida->sqld + entrada->sqld);
+        aloca(saida, 0);
+        aloca(entrada, saida->sqld);
+        for (int i = 0; i < saida->sqld; ++i)
+            nomes << QString::fromUtf8(saida->sqlvar[i].aliasname, saida->sqlvar[i].aliasname_length);
+        return true;
+    }
+
+    // The values bound to the parameters; false (with the reason) for a value of a kind not handled.
+    bool liga(const QVariantList& valores, QString& erro)
+    {
+        if (valores.size() != entrada->sqld) {
+            erro = QString("%1 valores para %2 parâmetros").arg(valores.size()).arg(entrada->sqld);
+            return false;
+        }
+        for (int i = 0; i < entrada->sqld; ++i) {
+            XSQLVAR& v = entrada->sqlvar[i];
+            const QVariant& x = valores[i];
+            v.sqltype |= 1;
+            *v.sqlind = x.isNull() ? -1 : 0;
+            if (x.isNull())
+                continue;
+            switch (v.sqltype & ~1) {
+            case SQL_SHORT: *reinterpret_cast<short*>(v.sqldata) = short(x.toInt()); break;
+            case SQL_LONG: *reinterpret_cast<ISC_LONG*>(v.sqldata) = ISC_LONG(x.toInt()); break;
+            case SQL_INT64: *reinterpret_cast<ISC_INT64*>(v.sqldata) = x.toLongLong(); break;
+            case SQL_DOUBLE: *reinterpret_cast<double*>(v.sqldata) = x.toDouble(); break;
+            case SQL_VARYING: {
+                const QByteArray t = x.toString().toUtf8().left(v.sqllen);
+                *reinterpret_cast<short*>(v.sqldata) = short(t.size());
+                std::memcpy(v.sqldata + 2, t.constData(), size_t(t.size()));
+                break;
+            }
+            case SQL_TEXT: {
+                const QByteArray t = x.toString().toUtf8().leftJustified(v.sqllen, ' ', true);
+                std::memcpy(v.sqldata, t.constData(), size_t(v.sqllen));
+                break;
+            }
+            default:
+                erro = QString("tipo de parâmetro não tratado (%1)").arg(v.sqltype & ~1);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // One column of the fetched row, as the driver of the other statements gives it.
+    static QVariant valor(const XSQLVAR& v)
+    {
+        const int tipo = v.sqltype & ~1;
+        const bool nulo = (v.sqltype & 1) && *v.sqlind < 0;
+        const double escala = v.sqlscale < 0 ? std::pow(10.0, v.sqlscale) : 1;
+        const char* d = v.sqldata;
+        switch (tipo) {
+        case SQL_VARYING:
+            return nulo ? QVariant(QMetaType::fromType<QString>())
+                        : QVariant(QString::fromUtf8(d + 2, *reinterpret_cast<const short*>(d)));
+        case SQL_TEXT:
+            return nulo ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(d, v.sqllen));
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+            if (v.sqlscale < 0 && nulo)
+                return QVariant(QMetaType::fromType<double>());
+            if (nulo)
+                return tipo == SQL_INT64 ? QVariant(QMetaType::fromType<qlonglong>())
+                                         : QVariant(QMetaType::fromType<int>());
+            const qint64 n = tipo == SQL_SHORT  ? *reinterpret_cast<const short*>(d)
+                             : tipo == SQL_LONG ? *reinterpret_cast<const ISC_LONG*>(d)
+                                                : *reinterpret_cast<const ISC_INT64*>(d);
+            if (v.sqlscale < 0)
+                return double(n) * escala;
+            return tipo == SQL_INT64 ? QVariant(qlonglong(n)) : QVariant(int(n));
+        }
+        case SQL_FLOAT:
+            return nulo ? QVariant(QMetaType::fromType<double>()) : QVariant(double(*reinterpret_cast<const float*>(d)));
+        case SQL_DOUBLE:
+            return nulo ? QVariant(QMetaType::fromType<double>()) : QVariant(*reinterpret_cast<const double*>(d));
+        case SQL_TYPE_DATE:
+            return nulo ? QVariant(QMetaType::fromType<QDate>())
+                        : QVariant(BASE_DATAS.addDays(*reinterpret_cast<const ISC_DATE*>(d)));
+        case SQL_TYPE_TIME:
+            return nulo ? QVariant(QMetaType::fromType<QTime>())
+                        : QVariant(QTime(0, 0).addMSecs(int(*reinterpret_cast<const ISC_TIME*>(d) / 10)));
+        case SQL_TIMESTAMP: {
+            if (nulo)
+                return QVariant(QMetaType::fromType<QDateTime>());
+            const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(d);
+            return QDateTime(BASE_DATAS.addDays(ts->timestamp_date), QTime(0, 0).addMSecs(int(ts->timestamp_time / 10)));
+        }
+        default:
+            return QVariant();
+        }
+    }
+};
+
+ConsultaPreparada::ConsultaPreparada(QString sql) : sql_(std::move(sql)) {}
+ConsultaPreparada::~ConsultaPreparada() = default;
+
+bool ConsultaPreparada::abre(Registros& r, const QVariantList& valores, bool silencioso)
+{
+    r.fecha();
+    ISC_STATUS_ARRAY status{};
+    const auto falha = [&](const QString& texto) {
+        p_.reset();  // prepared again next time: the connection may have changed or been lost
+        const int codigo = texto.isEmpty() ? int(isc_sqlcode(status)) : 0;
+        const QString t = texto.isEmpty() ? texto_do_status(status) : texto;
+        return r.falhou(descricao_erro_banco(codigo, t), t, sql_, silencioso);
+    };
+    if (!conexao_aberta())
+        return falha("O banco de dados não está conectado.");
+    if (!p_ || p_->geracao != geracao_conexao) {
+        p_ = std::make_unique<Preparada>();
+        if (!p_->prepara(sql_, status))
+            return falha({});
+    }
+    QString erro;
+    if (!p_->liga(valores, erro))
+        return falha(erro);
+    if (isc_dsql_execute(status, &leitura, &p_->stmt, SQL_DIALECT_V6, p_->entrada->sqld ? p_->entrada : nullptr))
+        return falha({});
+    const int colunas = p_->saida->sqld;
+    ISC_STATUS lido;
+    while ((lido = isc_dsql_fetch(status, &p_->stmt, SQL_DIALECT_V6, p_->saida)) == 0) {
+        QVariantList linha;
+        linha.reserve(colunas);
+        for (int i = 0; i < colunas; ++i)
+            linha << Preparada::valor(p_->saida->sqlvar[i]);
+        r.linhas_ << std::move(linha);
+    }
+    if (lido != 100)
+        return falha({});
+    if (colunas > 0 && isc_dsql_free_statement(status, &p_->stmt, DSQL_close))
+        return falha({});
+    r.nomes_ = p_->nomes;
+    r.aberto_ = true;
+    return true;
 }

@@ -63,8 +63,11 @@ public:
 
 private:
     friend class ComandoPreparado;
+    friend class ConsultaPreparada;
     // Runs q (preparing it first when asked) and reads its rows.
     bool le(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar, bool silencioso);
+    // A failed read: no rows, the description kept and (unless silencioso) the statement reported.
+    bool falhou(const QString& descricao, const QString& texto, const QString& sql, bool silencioso);
     QStringList nomes_;
     QVector<QVariantList> linhas_;
     QString erro_;
@@ -109,4 +112,24 @@ private:
     QString sql_;
     std::unique_ptr<QSqlQuery> q_;
     quint64 transacao_ = 0;
+};
+
+// A query kept prepared for as long as the window that reads with it (the grade sheet reads the same
+// few queries for every student). It reads in a read-only transaction of committed data that the
+// connection keeps open for such queries (it holds back nothing and costs nothing to keep or to end), so
+// each run sees what was committed before it, but not what an open transacao() has written. After the
+// connection is opened again it is prepared again. Rows, names, failures and reports as Registros::abre.
+class ConsultaPreparada {
+public:
+    explicit ConsultaPreparada(QString sql);
+    ~ConsultaPreparada();
+    ConsultaPreparada(const ConsultaPreparada&) = delete;
+    ConsultaPreparada& operator=(const ConsultaPreparada&) = delete;
+    const QString& sql() const { return sql_; }
+    bool abre(Registros& r, const QVariantList& valores = {}, bool silencioso = false);
+
+private:
+    struct Preparada;
+    QString sql_;
+    std::unique_ptr<Preparada> p_;
 };
