@@ -2,6 +2,7 @@
 #include "interface.h"
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -27,10 +28,15 @@ QList<int> linhas_a_vista(const QTableWidget* grade)
 
 void acerta_colunas(QTableWidget* grade, const QList<int>& centradas)
 {
-    for (int linha = 0; linha < grade->rowCount(); ++linha)
-        for (int c : centradas)
-            if (QTableWidgetItem* item = grade->item(linha, c))
-                item->setTextAlignment(Qt::AlignCenter);
+    {
+        // One repaint for the whole grid, not a change signal per cell.
+        const QSignalBlocker bloqueio(grade->model());
+        for (int linha = 0; linha < grade->rowCount(); ++linha)
+            for (int c : centradas)
+                if (QTableWidgetItem* item = grade->item(linha, c))
+                    item->setTextAlignment(Qt::AlignCenter);
+    }
+    grade->viewport()->update();
     const QList<int> linhas = linhas_a_vista(grade);
     const int grade_visivel = grade->showGrid() ? 1 : 0;
     int total = 0;

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
+#include <optional>
 
 int twips(int valor) { return valor / 15; }
 
@@ -56,6 +58,9 @@ void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, co
     grade->setColumnCount(colunas);
     grade->setRowCount(total);
     grade->setProperty("linha_cabecalho", com_cabecalho);
+    // The items go in without a change signal each (the view would work out every cell's place on the
+    // screen); the grid is painted once, afterwards.
+    std::optional<QSignalBlocker> sem_sinais(grade->model());
     if (com_cabecalho) {
         for (int c = 0; c < o.cabecalho.size(); ++c) {
             auto* item = new QTableWidgetItem(o.cabecalho[c]);
@@ -72,6 +77,8 @@ void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, co
         for (int c = 0; c < l.size(); ++c)
             grade->setItem(r + inicio, c, new QTableWidgetItem(texto_de(l[c])));
     }
+    sem_sinais.reset();
+    grade->viewport()->update();
     for (int c = 0; c < o.larguras.size(); ++c) {
         if (o.larguras[c] == 0)
             grade->setColumnHidden(c, true);
