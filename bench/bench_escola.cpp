@@ -209,6 +209,8 @@ int main(int argc, char** argv)
         if (!prontas.back()->prepare(sql))
             falha(sql + ": " + prontas.back()->lastError().text());
     }
+    // The program's rounds, then the reference's over the same students: the two connections do not take
+    // the pages they read from each other's cache in the middle of a round.
     Medida proximo;
     const int voltas = rodadas * 4;
     for (int r = 0; r <= voltas; ++r) {
@@ -217,17 +219,19 @@ int main(int argc, char** argv)
             alunos->setCurrentCell(linha, 1);
             QCoreApplication::processEvents();
         });
-        const qint32 matricula = codigo_da_linha(alunos, linha);
+        if (r > 0)
+            proximo.programa << p;
+    }
+    for (int r = 0; r <= voltas; ++r) {
+        const qint32 matricula = codigo_da_linha(alunos, (r + 1) % n);
         const double ref = cronometra([&] {
             for (std::size_t i = 0; i < prontas.size(); ++i) {
                 prontas[i]->addBindValue(i == 2 ? codigo_curso_escolhido : matricula);
                 le(*prontas[i]);
             }
         });
-        if (r > 0) {
-            proximo.programa << p;
+        if (r > 0)
             proximo.referencia << ref;
-        }
     }
     proximo.nome = QString("ficha de notas: próximo aluno, %1 aulas").arg(aulas);
     proximo.imprime();

@@ -3,7 +3,7 @@
 #
 #   bench/run.sh 1k|10k|100k [rounds]
 #
-# Builds the benchmarks (build/, as test.sh does), makes the school database of that size with
+# Builds the benchmarks (in build/, as test.sh does, or in $VELINOR_BENCH_BUILD), makes the school database of that size with
 # gera_banco.sh or reuses the one made before (kept in $VELINOR_BENCH_CACHE, ~/.cache/velinor-bench by
 # default, outside the repository; made again when gera_banco.sh changes), brings it up to the schema's
 # indexes with banco/atualiza_banco.sh, and keeps beside it a copy without those indexes: the schema
@@ -23,11 +23,12 @@ cache=${VELINOR_BENCH_CACHE:-$HOME/.cache/velinor-bench}
 mkdir -p "$cache/lock"
 
 cd "$raiz"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target bench_escola bench_cad_aluno bench_matriculas >/dev/null
-export FIREBIRD=$raiz/build/bin/firebird FIREBIRD_LOCK=$cache/lock
+build=${VELINOR_BENCH_BUILD:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target bench_escola bench_cad_aluno bench_matriculas >/dev/null
+export FIREBIRD=$raiz/$build/bin/firebird FIREBIRD_LOCK=$cache/lock
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-(cd build && ctest -R cria_banco_modelo >/dev/null) || { echo "run.sh: o banco modelo não foi criado" >&2; exit 1; }
+(cd "$build" && ctest -R cria_banco_modelo >/dev/null) || { echo "run.sh: o banco modelo não foi criado" >&2; exit 1; }
 
 versao=$(sha1sum bench/gera_banco.sh | cut -c1-8)
 banco=$cache/escola-$tamanho-$versao.fdb
@@ -49,9 +50,9 @@ fi
 # Every benchmark of this size, one after the other (a new one gets its line here).
 resultado=$cache/resultados-$tamanho.txt
 {
-    build/bin/bench_escola "$banco" "$sem_indices" "$rodadas"
-    build/bin/bench_cad_aluno "$rodadas"
-    build/bin/bench_matriculas "$rodadas"
+    "$build/bin/bench_escola" "$banco" "$sem_indices" "$rodadas"
+    "$build/bin/bench_cad_aluno" "$rodadas"
+    "$build/bin/bench_matriculas" "$rodadas"
 } 2> >(grep -v -e 'propagateSizeHints' -e 'XDG_RUNTIME_DIR' >&2) | tee "$resultado.parcial"
 mv "$resultado.parcial" "$resultado"
 
