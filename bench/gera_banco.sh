@@ -54,7 +54,7 @@ set term ^;
 execute block as
   declare i integer = 0;
   declare nomes varchar(400) = 'Ana       João      Maria     José      Antônio   Francisca Carlos    Paulo     Lúcia     Pedro     Luís      Márcia    Marcos    Luana     Gabriel   Rafael    Daniela   Fábio     Juliana   Sérgio    Cláudia   André     Patrícia  Thiago    Letícia   Bruno     Vitória   Caio      Beatriz   Igor      ';
-  declare sobrenomes varchar(480) = 'Silva     Santos    Oliveira  Souza     Rodrigues Ferreira  Alves     Pereira   Lima      Gomes     Costa     Ribeiro   Martins   Carvalho  Araújo    Melo      Barbosa   Cardoso   Rocha     Dias      Nascimento Andrade  Moreira   Nunes     Marques   Machado   Mendes    Freitas   Brandão   Conceição Simões    Guimarães Assunção  Gonçalves Magalhães Falcão    Peixoto   Teixeira  Correia   Estêvão   ';
+  declare sobrenomes varchar(480) = 'Silva     Santos    Oliveira  Souza     Rodrigues Ferreira  Alves     Pereira   Lima      Gomes     Costa     Ribeiro   Martins   Carvalho  Araújo    Melo      Barbosa   Cardoso   Rocha     Dias      Neves     Andrade   Moreira   Nunes     Marques   Machado   Mendes    Freitas   Brandão   Conceição Simões    Guimarães Assunção  Gonçalves Magalhães Falcão    Peixoto   Teixeira  Correia   Estêvão   Silva     Santos    Oliveira  Souza     Rodrigues Ferreira  Alves     Pereira   ';
   declare nome varchar(60);
 begin
   while (i < $alunos) do
@@ -64,7 +64,7 @@ begin
            trim(substring(sobrenomes from mod(i * 13, 48) * 10 + 1 for 10)) || ' ' ||
            trim(substring(sobrenomes from mod(i * 31 + i / 48, 48) * 10 + 1 for 10));
     insert into alunos (cnome, cra, csexo, cdata_nasc, ccidade, cuf, ntipo)
-    values (:nome, :i, iif(mod(:i * 7, 30) in (0, 2, 5, 8, 11, 13, 16, 18, 21, 23, 24, 26, 28), 'Feminino', 'Masculino'),
+    values (:nome, :i, iif(mod(:i * 7, 30) in (0, 2, 5, 8, 11, 13, 16, 18, 20, 22, 24, 26, 28), 'Feminino', 'Masculino'),
             lpad(mod(:i, 28) + 1, 2, '0') || '/' || lpad(mod(:i, 12) + 1, 2, '0') || '/' || (2005 + mod(:i, 12)),
             'São Paulo', 'SP', iif(mod(:i, 20) = 0, 1, 2));
   end
