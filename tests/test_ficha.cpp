@@ -3,6 +3,7 @@
 // class, the report card through the report control and the result workbook.
 #include "apoio/apoio.h"
 #include "apoio/ficha_teste.h"
+#include "apoio/lancamentos_teste.h"
 #include "escola/frm_ficha_notas_faltas.h"
 #include "nucleo/banco.h"
 #include "nucleo/barra_progresso.h"
@@ -21,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -137,6 +140,10 @@ private slots:
     void calculos_ao_digitar_data();
     void calculos_ao_digitar();
     void conceito_pela_lista();
+    void tecla_nao_move_a_celula();
+    void conceito_pelas_teclas_data();
+    void conceito_pelas_teclas();
+    void observacao_no_limite_da_coluna();
     void ponto_decimal_data();
     void ponto_decimal();
     void faltas_ao_sair_da_caixa();
@@ -419,6 +426,129 @@ void TesteFicha::conceito_pela_lista()
     QCOMPARE(texto_da_celula(g, 1, B1), QString("2"));
 }
 
+// A character typed on the grid, without Enter first, neither moves the current cell nor writes.
+void TesteFicha::tecla_nao_move_a_celula()
+{
+    BancoTeste banco;
+    DialogosTeste dialogos;
+    const Cenario c = cenario(1);
+    grava_notas(c.t.matriculas[0], c.matematica, {"4", "", "", "", "", "", "", "", "", "", ""});
+    grava_notas(c.t.matriculas[0], c.portugues, {"7", "", "", "", "", "", "", "", "", "", ""});
+    Ficha f;
+    QVERIFY(f.ok);
+    auto* g = f.notas();
+    g->setFocus();
+    g->setCurrentCell(1, B1);
+    QTest::keyClicks(g, "7a,");
+    QCOMPARE(g->currentRow(), 1);
+    QCOMPARE(g->currentColumn(), int(B1));
+    QVERIFY(!f.txtnota()->isVisible());
+    // Enter opens the editor on Matemática, where the grade goes.
+    QTest::keyClick(g, Qt::Key_Return);
+    QVERIFY(f.txtnota()->isVisible());
+    QTest::keyClicks(f.txtnota(), "9");
+    QTest::keyClick(f.txtnota(), Qt::Key_Return);
+    QCOMPARE(texto_da_celula(g, 1, B1), QString("9"));
+    QCOMPARE(texto_da_celula(g, 2, B1), QString("7"));
+    // The arrow keys still move.
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(g->currentRow(), 2);
+    QTest::keyClick(g, Qt::Key_Right);
+    QCOMPARE(g->currentColumn(), int(B2));
+}
+
+void TesteFicha::conceito_pelas_teclas_data()
+{
+    // The concept stored in the cell, the arrow keys pressed in the list (D down, U up), the entry then
+    // highlighted, and the cell after Enter.
+    QTest::addColumn<QString>("guardado");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("destacado");
+    QTest::addColumn<QString>("gravado");
+    const QString rec = "Recuperação";
+    QTest::newRow("vazia, só Enter") << "" << "" << "" << "";
+    QTest::newRow("vazia, baixo") << "" << "D" << "Aprovado" << "Aprovado";
+    QTest::newRow("vazia, baixo duas vezes") << "" << "DD" << "Reprovado" << "Reprovado";
+    QTest::newRow("vazia, baixo três vezes") << "" << "DDD" << rec << rec;
+    QTest::newRow("vazia, cima") << "" << "U" << "Aprovado" << "Aprovado";
+    QTest::newRow("outro texto, baixo") << "Promovido" << "D" << "Aprovado" << "Aprovado";
+    QTest::newRow("outro texto, só Enter") << "Promovido" << "" << "" << "Promovido";
+    QTest::newRow("aprovado, só Enter") << "Aprovado" << "" << "Aprovado" << "Aprovado";
+    QTest::newRow("aprovado, baixo") << "Aprovado" << "D" << "Reprovado" << "Reprovado";
+    QTest::newRow("aprovado, cima") << "Aprovado" << "U" << "Aprovado" << "Aprovado";
+    QTest::newRow("reprovado, baixo") << "Reprovado" << "D" << rec << rec;
+    QTest::newRow("reprovado, cima") << "Reprovado" << "U" << "Aprovado" << "Aprovado";
+    QTest::newRow("recuperação, baixo") << rec << "D" << rec << rec;
+    QTest::newRow("recuperação, cima") << rec << "U" << "Reprovado" << "Reprovado";
+}
+
+void TesteFicha::conceito_pelas_teclas()
+{
+    QFETCH(QString, guardado);
+    QFETCH(QString, teclas);
+    QFETCH(QString, destacado);
+    QFETCH(QString, gravado);
+    BancoTeste banco;
+    DialogosTeste dialogos;
+    const Cenario c = cenario(1);
+    grava_notas(c.t.matriculas[0], c.matematica, {"2", "2", "2", "2", "8", "2", guardado, "3", "2", "", ""});
+    Ficha f;
+    QVERIFY(f.ok);
+    auto* g = f.notas();
+    auto* lista = f.conceitos();
+    g->setFocus();
+    g->setCurrentCell(1, CONCEITO);
+    QTest::keyClick(g, Qt::Key_Return);
+    QVERIFY(lista->isVisible());
+    // The three entries are seen whole: the cell's width, the list's height, no scroll bar.
+    const QRect celula = g->visualRect(g->model()->index(1, CONCEITO));
+    QCOMPARE(lista->geometry().left(), celula.left());
+    QVERIFY(lista->width() >= celula.width());
+    QVERIFY(!lista->verticalScrollBar()->isVisible());
+    QVERIFY(g->viewport()->rect().contains(lista->geometry()));
+    for (int i = 0; i < lista->count(); ++i) {
+        const QRect r = lista->visualItemRect(lista->item(i));
+        QVERIFY2(lista->viewport()->rect().contains(r), qPrintable(lista->item(i)->text()));
+        QVERIFY(lista->fontMetrics().horizontalAdvance(lista->item(i)->text()) <= r.width());
+    }
+    for (QChar t : teclas)
+        QTest::keyClick(lista, t == 'D' ? Qt::Key_Down : Qt::Key_Up);
+    const QList<QListWidgetItem*> selecionados = lista->selectedItems();
+    QCOMPARE(selecionados.isEmpty() ? QString() : selecionados.first()->text(), destacado);
+    QTest::keyClick(lista, Qt::Key_Return);
+    QVERIFY(!lista->isVisible());
+    QCOMPARE(texto_da_celula(g, 1, CONCEITO), gravado);
+    // Nothing chosen leaves the recovery grade; a concept other than "Recuperação" writes "---".
+    QCOMPARE(texto_da_celula(g, 1, RECUPERACAO),
+             destacado.isEmpty() || destacado == "Recuperação" ? QString("3") : QString("---"));
+}
+
+// The remark takes no more than its column holds (255 characters), typed or pasted; saved whole.
+void TesteFicha::observacao_no_limite_da_coluna()
+{
+    BancoTeste banco;
+    DialogosTeste dialogos;
+    const Cenario c = cenario(1);
+    Ficha f;
+    QVERIFY(f.ok);
+    auto* obs = f.filho<QPlainTextEdit>("Text6");
+    obs->setFocus();
+    QTest::keyClicks(obs, QString(250, 'a'));
+    QTest::keyClicks(obs, "bcdefghij");
+    QCOMPARE(obs->toPlainText(), QString(250, 'a') + "bcdef");
+    // Pasted into the middle: what is beyond the limit is not taken, the text already there stays.
+    obs->setPlainText(QString(200, 'x'));
+    QTextCursor cursor = obs->textCursor();
+    cursor.setPosition(100);
+    obs->setTextCursor(cursor);
+    obs->insertPlainText(QString(100, 'y'));
+    QCOMPARE(obs->toPlainText(), QString(100, 'x') + QString(55, 'y') + QString(100, 'x'));
+    f.botao("Gravar")->click();
+    QCOMPARE(dialogos.mensagens(), QStringList());
+    QCOMPARE(consulta("select cobs from alunos_classe where ncodigo = ?", {c.t.matriculas[0]}).toString(),
+             obs->toPlainText());
+}
+
 void TesteFicha::ponto_decimal_data()
 {
     QTest::addColumn<int>("modificador");
@@ -602,7 +732,7 @@ void TesteFicha::grava_situacao()
 void TesteFicha::gravacao_tudo_ou_nada_data()
 {
     QTest::addColumn<QString>("falha");
-    QTest::newRow("observação maior que a coluna") << "observacao";
+    QTest::newRow("situação recusada pelo banco") << "situacao";
     QTest::newRow("aula excluída em outra mesa") << "aula";
     QTest::newRow("faltas além do inteiro") << "faltas";
 }
@@ -623,8 +753,8 @@ void TesteFicha::gravacao_tudo_ou_nada()
     QVERIFY(f.digita(2, B1, "8"));
     f.sai_da_caixa(1, "7");
     f.opcao(1)->click();
-    if (falha == "observacao")
-        f.filho<QPlainTextEdit>("Text6")->setPlainText(QString(256, 'x'));
+    if (falha == "situacao")  // after the absences, before the grades
+        recusa_no_banco("alunos_classe", "update", "new.csituacao <> old.csituacao", "Situação bloqueada");
     else if (falha == "aula")  // the last lesson disappears before the save reaches it
         QVERIFY(executa_comando("delete from disciplinas_professores_classes where ncodigo = ?", {c.portugues}));
     else

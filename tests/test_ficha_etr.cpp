@@ -3,6 +3,7 @@
 // and the report card follow the period of the class's course of the year.
 #include "apoio/apoio.h"
 #include "apoio/ficha_teste.h"
+#include "apoio/lancamentos_teste.h"
 #include "escola/frm_ficha_notas_faltas.h"
 #include "escola/notas.h"
 #include "nucleo/banco.h"
@@ -286,8 +287,8 @@ void TesteFichaEtr::grava()
     QCOMPARE(f.caixa(3)->text(), anual ? QString("1") : ASTERISCOS);
 }
 
-// A save that fails half way (an observation longer than its column) leaves the student as stored
-// before: absences and grades included.
+// A save that fails half way (the database refuses the enrollment's update, after the absences) leaves
+// the student as stored before: absences and grades included.
 void TesteFichaEtr::gravacao_falha_sem_mudar_nada()
 {
     BancoTeste banco;
@@ -303,7 +304,8 @@ void TesteFichaEtr::gravacao_falha_sem_mudar_nada()
     QVERIFY(f.ok);
     QVERIFY(f.digita(1, 2, "9"));
     f.sai_da_caixa(1, "7");
-    f.filho<QPlainTextEdit>("Text6")->setPlainText(QString(300, 'x'));
+    recusa_no_banco("alunos_classe", "update", "1 = 1", "Matrícula bloqueada");
+    f.filho<QPlainTextEdit>("Text6")->setPlainText("observação");
     f.filho<QPushButton>("Gravar")->click();
     QCOMPARE(dialogos.mensagens().size(), 1);
     QCOMPARE(faltas_gravadas(c.matriculas[0]), (QStringList{"1", "1", "<null>", "<null>", "2"}));

@@ -38,6 +38,8 @@ const QString TEXTO_TRANSFERIR =
 
 // The lessons of a report card's layout: header row included, a grid of more rows does not print.
 constexpr int LINHAS_DO_BOLETIM = 14;
+// What the observations column (alunos_classe.cobs) holds.
+constexpr int TAMANHO_OBSERVACAO = 255;
 
 // A failed statement: the shared reporter tells a duplicate and a message raised by the database; any
 // other error (a lesson deleted at another desk meanwhile, a text longer than its column) is shown with
@@ -98,6 +100,7 @@ FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
     Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text6->setTabChangesFocus(true);
     Text6->setMaximumHeight(twips(1100));
+    limita_texto(Text6, TAMANHO_OBSERVACAO);
 
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName("Frame3");
@@ -146,6 +149,9 @@ FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
     ListConceito = new QListWidget(GridNotas->viewport());
     ListConceito->setObjectName("ListConceito");
     ListConceito->addItems({"Aprovado", "Reprovado", "Recuperação"});
+    ListConceito->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListConceito->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListConceito->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListConceito->hide();
     ListConceito->installEventFilter(this);
 
@@ -542,11 +548,22 @@ void FrmFichaNotasFaltas::abre_editor()
     const QRect area = GridNotas->visualRect(GridNotas->model()->index(linha, coluna));
     const QString texto = texto_da_celula(GridNotas, linha, coluna);
     if (coluna == forma.coluna_conceito()) {
+        // The three entries in full from the cell down (up where the grid ends), the cell's concept
+        // highlighted when it is one of them.
+        const int moldura = 2 * ListConceito->frameWidth();
+        QRect lista(area.topLeft(), QSize(std::max(area.width(), ListConceito->sizeHintForColumn(0) + moldura),
+                                          ListConceito->sizeHintForRow(0) * ListConceito->count() + moldura));
+        const QRect vista = GridNotas->viewport()->rect();
+        if (lista.bottom() > vista.bottom())
+            lista.moveBottom(vista.bottom());
+        if (lista.right() > vista.right())
+            lista.moveRight(vista.right());
+        lista.moveTopLeft({std::max(lista.left(), 0), std::max(lista.top(), 0)});
+        ListConceito->setGeometry(lista);
         const auto achados = ListConceito->findItems(texto, Qt::MatchExactly);
-        ListConceito->setCurrentRow(achados.isEmpty() ? -1 : ListConceito->row(achados.first()));
-        ListConceito->setGeometry(area);
         ListConceito->show();
         ListConceito->setFocus();
+        ListConceito->setCurrentRow(achados.isEmpty() ? -1 : ListConceito->row(achados.first()));
     } else {
         txtnota->setText(texto);
         txtnota->setGeometry(area);
@@ -572,11 +589,13 @@ void FrmFichaNotasFaltas::confirma_nota()
 void FrmFichaNotasFaltas::confirma_conceito()
 {
     const int linha = GridNotas->currentRow(), coluna = GridNotas->currentColumn();
-    const QString conceito = ListConceito->currentRow() >= 0 ? ListConceito->currentItem()->text() : QString();
+    // The entry the clerk sees highlighted; with none, the cell keeps what it holds.
+    const QList<QListWidgetItem*> escolhido = ListConceito->selectedItems();
     ListConceito->hide();
     GridNotas->setFocus();
-    if (linha < 1 || coluna != forma.coluna_conceito())
+    if (linha < 1 || coluna != forma.coluna_conceito() || escolhido.isEmpty())
         return;
+    const QString conceito = escolhido.first()->text();
     GridNotas->item(linha, coluna)->setText(conceito);
     if (conceito != "Recuperação")
         GridNotas->item(linha, forma.coluna_recuperacao())->setText("---");
@@ -605,6 +624,16 @@ bool FrmFichaNotasFaltas::eventFilter(QObject* o, QEvent* e)
             o == txtnota ? confirma_nota() : confirma_conceito();
             return true;
         }
+        if (o == ListConceito && e->type() == QEvent::KeyPress &&
+            (tecla() == Qt::Key_Down || tecla() == Qt::Key_Up)) {
+            // From the highlighted entry, or from none to the first: never from an entry not shown.
+            const QList<QListWidgetItem*> escolhido = ListConceito->selectedItems();
+            const int linha = escolhido.isEmpty() ? 0
+                                                  : ListConceito->row(escolhido.first()) +
+                                                        (tecla() == Qt::Key_Down ? 1 : -1);
+            ListConceito->setCurrentRow(std::clamp(linha, 0, ListConceito->count() - 1));
+            return true;
+        }
         if (e->type() == QEvent::FocusOut)
             static_cast<QWidget*>(o)->hide();  // leaving an editor drops what it holds
         return false;
@@ -620,6 +649,12 @@ bool FrmFichaNotasFaltas::eventFilter(QObject* o, QEvent* e)
                 GridNotas->item(linha, coluna)->setText(QString());
             return true;
         }
+        // A typed character does not search the grid (that would move the current cell to another
+        // subject): grades are typed after Enter, in the editor.
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!k->text().isEmpty() && k->text().at(0).isPrint() &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return true;
         return false;
     }
     if (o == GridAlunos->viewport() && e->type() == QEvent::MouseButtonPress) {

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -126,6 +128,25 @@ bool barra_vertical_visivel(const QTableWidget* grade)
 {
     return grade->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
            (grade->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && grade->verticalScrollBar()->maximum() > 0);
+}
+
+void limita_texto(QPlainTextEdit* caixa, int maximo)
+{
+    QObject::connect(caixa, &QPlainTextEdit::textChanged, caixa, [caixa, maximo] {
+        const int excesso = int(caixa->toPlainText().size()) - maximo;
+        if (excesso <= 0)
+            return;
+        QTextCursor c = caixa->textCursor();
+        const int fim = c.position();
+        if (fim >= excesso) {
+            c.setPosition(fim - excesso);
+            c.setPosition(fim, QTextCursor::KeepAnchor);
+        } else {
+            c.setPosition(maximo);
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        }
+        c.removeSelectedText();
+    });
 }
 
 QLabel* rotulo(QWidget* pai, const QString& texto, const QString& nome)

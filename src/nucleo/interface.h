@@ -12,6 +12,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -52,6 +53,9 @@ bool barra_vertical_visivel(const QTableWidget* grade);
 // A labelled field: adds "rotulo" and a line edit named nome to a grid layout row; returns the box.
 QLineEdit* campo_texto(QGridLayout* l, int linha, const QString& rotulo, const QString& nome, int tamanho_max,
                        int coluna = 0, int extensao = 1);
+// A multi-line box that takes at most maximo characters while the user types or pastes: what goes
+// beyond is dropped where it was inserted, the text already there stays.
+void limita_texto(QPlainTextEdit* caixa, int maximo);
 QLabel* rotulo(QWidget* pai, const QString& texto, const QString& nome = QString());
 QPushButton* botao(QWidget* pai, const QString& texto, const QString& nome);
 
