@@ -140,6 +140,7 @@ private slots:
     void calculos_ao_digitar_data();
     void calculos_ao_digitar();
     void conceito_pela_lista();
+    void cabecalho_fixo_ao_rolar();
     void tecla_nao_move_a_celula();
     void conceito_pelas_teclas_data();
     void conceito_pelas_teclas();
@@ -424,6 +425,35 @@ void TesteFicha::conceito_pela_lista()
     f.caixa(1)->setFocus();
     QVERIFY(!f.txtnota()->isVisible());
     QCOMPARE(texto_da_celula(g, 1, B1), QString("2"));
+}
+
+// A class of 22 subjects: the grade grid's header stays above the rows however far they are scrolled,
+// every header text whole.
+void TesteFicha::cabecalho_fixo_ao_rolar()
+{
+    BancoTeste banco;
+    DialogosTeste dialogos;
+    const Cenario c = cenario(1);
+    for (int n = 3; n <= 22; ++n)
+        fixture::aula(c.t.classe, fixture::disciplina(QString("Disciplina %1").arg(n)), c.t.professor);
+    Ficha f;
+    QVERIFY(f.ok);
+    auto* g = f.notas();
+    QCOMPARE(g->rowCount(), 23);
+    const QStringList cabecalho = f.cabecalho();
+    QCOMPARE(cabecalho.first(), QString("Disciplina"));
+    QCOMPARE(cabecalho.last(), QString("Resultado Final após conselho"));
+    QCOMPARE(cabecalho_a_vista(g), cabecalho);
+    QVERIFY(g->verticalScrollBar()->maximum() > 0);
+    g->scrollToBottom();
+    QCOMPARE(cabecalho_a_vista(g), cabecalho);
+    QCOMPARE(cabecalhos_cortados(g), QStringList());
+    // The last subject is reached with the keys and its grade typed as in any other row.
+    g->setFocus();
+    g->setCurrentCell(22, B1);
+    QVERIFY(f.digita(22, B1, "6"));
+    QCOMPARE(texto_da_celula(g, 22, TOTAL), QString("6"));
+    QCOMPARE(cabecalho_a_vista(g), cabecalho);
 }
 
 // A character typed on the grid, without Enter first, neither moves the current cell nor writes.

@@ -169,9 +169,12 @@ void TesteFichaEtr::ficha_da_classe()
     QCOMPARE(f.cabecalho(), cabecalho);
     QCOMPARE(f.notas()->columnCount(), larguras.size());
     QCOMPARE(f.notas()->rowCount(), 3);
+    // The widths given, widened where a header word would not fit ("Recuperação"); every header whole.
     for (int col = 0; col < larguras.size(); ++col)
         if (larguras[col] >= 0)
-            QCOMPARE(f.notas()->columnWidth(col), twips(larguras[col]));
+            QVERIFY(f.notas()->columnWidth(col) >= twips(larguras[col]));
+    QCOMPARE(cabecalhos_cortados(f.notas()), QStringList());
+    QCOMPARE(cabecalho_a_vista(f.notas()), cabecalho);
     QCOMPARE(f.caixa(1)->text(), QString("1"));
     QCOMPARE(f.caixa(2)->text(), QString("2"));
     QCOMPARE(f.caixa(3)->text(), semestral ? ASTERISCOS : QString("3"));

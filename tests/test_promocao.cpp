@@ -131,6 +131,8 @@ void TestePromocao::lista_as_classes_do_ano()
     QCOMPARE(texto_da_celula(g, 0, 3), QString("Situação"));
     QVERIFY(g->isColumnHidden(0));
     QCOMPARE(g->columnWidth(1), twips(3800));
+    QCOMPARE(cabecalho_a_vista(g), (QStringList{"Série", "Classe", "Situação"}));
+    QCOMPARE(cabecalhos_cortados(g), QStringList());
 
     // Only the Infantil classes of the selected year, each with its course, class type and state.
     QSet<int> listadas;

@@ -77,7 +77,6 @@ FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
     GridNotas = cria_grade(this, "GridNotas");
     GridNotas->setSelectionBehavior(QAbstractItemView::SelectItems);
     GridNotas->setTabKeyNavigation(false);
-    GridNotas->setWordWrap(true);  // the headers take two lines in their narrow columns
 
     auto* faltas = new QGroupBox("Faltas bimestrais do aluno", this);
     auto* lf = new QGridLayout(faltas);
@@ -326,8 +325,6 @@ void FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
                 if (r > 0)
                     item->setFlags(c < 2 ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             }
-        if (GridNotas->rowCount() > 0)
-            GridNotas->setRowHeight(0, 2 * GridNotas->fontMetrics().height() + 6);
         if (GridNotas->rowCount() > 1 && colunas > 2)
             GridNotas->setCurrentCell(1, 2);
     }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <optional>
 
@@ -30,6 +31,56 @@ QTableWidget* cria_grade(QWidget* pai, const QString& nome)
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
     g->setWordWrap(false);
     return g;
+}
+
+namespace {
+// Room around a header text, on each side.
+int margem_do_cabecalho(const QHeaderView* h) { return h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 1; }
+
+// The header tall enough for its texts wrapped at blanks in their columns' widths (a data row at least).
+void altura_do_cabecalho(QTableWidget* grade)
+{
+    QHeaderView* h = grade->horizontalHeader();
+    const QFontMetrics fm = h->fontMetrics();
+    const int margem = margem_do_cabecalho(h);
+    int altura = grade->verticalHeader()->defaultSectionSize();
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        const QString texto = grade->model()->headerData(c, Qt::Horizontal).toString();
+        if (grade->isColumnHidden(c) || texto.isEmpty())
+            continue;
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, grade->columnWidth(c) - 2 * margem), 10000),
+                                        Qt::TextWordWrap, texto);
+        altura = std::max(altura, r.height() + 2 * margem);
+    }
+    h->setMinimumHeight(altura);
+}
+}
+
+// The grid's own header with every text whole: wrapped at blanks, never elided, a column widened where
+// one word of its header is wider than it, the header as tall as its longest text needs.
+void cabecalho_inteiro(QTableWidget* grade)
+{
+    QHeaderView* h = grade->horizontalHeader();
+    if (!grade->property("cabecalho_inteiro").toBool()) {
+        grade->setProperty("cabecalho_inteiro", true);
+        h->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+        h->setTextElideMode(Qt::ElideNone);
+        h->setSectionsClickable(false);
+        h->setHighlightSections(false);
+        QObject::connect(h, &QHeaderView::sectionResized, grade, [grade] { altura_do_cabecalho(grade); });
+    }
+    const QFontMetrics fm = h->fontMetrics();
+    const int margem = margem_do_cabecalho(h);
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        if (grade->isColumnHidden(c))
+            continue;
+        int palavra = 0;
+        for (const QString& p : grade->model()->headerData(c, Qt::Horizontal).toString().split(' ', Qt::SkipEmptyParts))
+            palavra = std::max(palavra, fm.horizontalAdvance(p));
+        if (palavra > 0 && palavra + 2 * margem > grade->columnWidth(c))
+            grade->setColumnWidth(c, palavra + 2 * margem);
+    }
+    altura_do_cabecalho(grade);
 }
 
 static QString texto_de(const QVariant& v)
@@ -64,16 +115,21 @@ void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, co
     // screen); the grid is painted once, afterwards.
     std::optional<QSignalBlocker> sem_sinais(grade->model());
     if (com_cabecalho) {
+        // The header texts stay in row 0, where the windows read them, but that row is not drawn: the
+        // grid's own header shows them, fixed above the rows however far these are scrolled.
+        QStringList rotulos = o.cabecalho;
+        while (rotulos.size() < colunas)
+            rotulos << QString();
+        grade->setHorizontalHeaderLabels(rotulos);
         for (int c = 0; c < o.cabecalho.size(); ++c) {
             auto* item = new QTableWidgetItem(o.cabecalho[c]);
             item->setFlags(Qt::ItemIsEnabled);
-            item->setBackground(grade->palette().button());
-            QFont f = item->font();
-            f.setBold(true);
-            item->setFont(f);
             grade->setItem(0, c, item);
         }
     }
+    if (total > 0)
+        grade->setRowHidden(0, com_cabecalho);
+    grade->horizontalHeader()->setVisible(com_cabecalho);
     for (int r = 0; r < linhas.size(); ++r) {
         const QVariantList& l = linhas[r];
         for (int c = 0; c < l.size(); ++c)
@@ -89,6 +145,8 @@ void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, co
             grade->setColumnWidth(c, twips(o.larguras[c]));
         }
     }
+    if (com_cabecalho)
+        cabecalho_inteiro(grade);
     if (o.minimo_linhas > 0 && o.barra != BarraDoMinimo::DaGrade) {
         const int ocupadas = int(linhas.size()) + inicio;
         const bool barra = o.barra == BarraDoMinimo::AoAtingir ? ocupadas >= o.minimo_linhas

@@ -38,10 +38,14 @@ struct OpcoesGrade {
     BarraDoMinimo barra = BarraDoMinimo::AlemDoMinimo;
 };
 
-// Fills a grid with the rows (column 0 is the code, usually hidden). With a header the header is row 0
-// of the grid (fixed), as the hand-filled grids show it; otherwise the rows start at 0.
+// Fills a grid with the rows (column 0 is the code, usually hidden). With a header the header texts are
+// row 0 of the grid, as the hand-filled grids keep them, shown by the grid's own header fixed above the
+// rows (row 0 itself is not drawn); otherwise the rows start at 0.
 void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, const OpcoesGrade& opcoes);
 void preenche_grade(QTableWidget* grade, const Registros& r, const OpcoesGrade& opcoes);
+// Makes every text of the grid's own header show whole (wrapped, columns widened for a long word);
+// preenche_grade does it for the grids with a header.
+void cabecalho_inteiro(QTableWidget* grade);
 // Index of the first data row (1 when the grid has a header row, else 0).
 int primeira_linha(const QTableWidget* grade);
 // Code (column 0) of the grid's current row; 0 when there is no data row or no code.

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -255,4 +258,44 @@ QStringList retrato_abaixo_de(int n)
     for (const QString& sql : consultas)
         r << linhas_em_texto(sql, {n});
     return r;
+}
+
+QStringList cabecalho_a_vista(const QTableWidget* g)
+{
+    const bool proprio = !g->horizontalHeader()->isHidden();
+    if (!proprio && (g->rowCount() == 0 || g->isRowHidden(0) || g->rowViewportPosition(0) != 0))
+        return {};
+    QStringList textos;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (!g->isColumnHidden(c))
+            textos << (proprio ? g->model()->headerData(c, Qt::Horizontal).toString()
+                               : (g->item(0, c) ? g->item(0, c)->text() : QString()));
+    return textos;
+}
+
+QStringList cabecalhos_cortados(const QTableWidget* g)
+{
+    const bool proprio = !g->horizontalHeader()->isHidden();
+    // The room for the text: the header section less its margins, or the cell less the item's.
+    const int margem = proprio ? g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader())
+                               : g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    const int altura = proprio ? g->horizontalHeader()->height() : g->rowHeight(0);
+    QStringList cortados;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        if (g->isColumnHidden(c))
+            continue;
+        const QString texto = proprio ? g->model()->headerData(c, Qt::Horizontal).toString()
+                                      : (g->item(0, c) ? g->item(0, c)->text() : QString());
+        if (texto.isEmpty())
+            continue;
+        const QFontMetrics fm = proprio ? g->horizontalHeader()->fontMetrics()
+                                        : QFontMetrics(g->item(0, c)->font());
+        const int largura = g->columnWidth(c) - 2 * margem;
+        bool cabe = fm.boundingRect(QRect(0, 0, largura, 10000), Qt::TextWordWrap, texto).height() <= altura;
+        for (const QString& palavra : texto.split(' ', Qt::SkipEmptyParts))
+            cabe = cabe && fm.horizontalAdvance(palavra) <= largura;
+        if (!cabe)
+            cortados << texto;
+    }
+    return cortados;
 }

@@ -92,3 +92,11 @@ QStringList retrato_abaixo_de(int n);
 // Runs a statement and returns the first column of the first row (for asserting what was written).
 QVariant consulta(const QString& sql, const QVariantList& valores = {});
 int conta(const QString& sql, const QVariantList& valores = {});
+
+class QTableWidget;
+// The header texts a grid shows above its rows where it is scrolled now (its own header, or a header
+// row in view at the top), one per column not hidden; empty when no header is in view.
+QStringList cabecalho_a_vista(const QTableWidget* grade);
+// The header texts of a grid that are not shown whole: a word wider than its column, or more lines
+// than the header's height holds.
+QStringList cabecalhos_cortados(const QTableWidget* grade);
