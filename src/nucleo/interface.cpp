@@ -113,7 +113,6 @@ void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, co
     grade->setProperty("linha_cabecalho", com_cabecalho);
     // The items go in without a change signal each (the view would work out every cell's place on the
     // screen); the grid is painted once, afterwards.
-    std::optional<QSignalBlocker> sem_sinais(grade->model());
     if (com_cabecalho) {
         // The header texts stay in row 0, where the windows read them, but that row is not drawn: the
         // grid's own header shows them, fixed above the rows however far these are scrolled.
@@ -121,6 +120,9 @@ void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, co
         while (rotulos.size() < colunas)
             rotulos << QString();
         grade->setHorizontalHeaderLabels(rotulos);
+    }
+    std::optional<QSignalBlocker> sem_sinais(grade->model());
+    if (com_cabecalho) {
         for (int c = 0; c < o.cabecalho.size(); ++c) {
             auto* item = new QTableWidgetItem(o.cabecalho[c]);
             item->setFlags(Qt::ItemIsEnabled);
