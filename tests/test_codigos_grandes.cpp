@@ -397,7 +397,11 @@ void TesteCodigosGrandes::finaliza_e_boletim()
             abertos << arquivo;
             return true;
         });
+        QTemporaryDir casa;
+        const QByteArray casa_antes = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(casa.path()));
         f.acao("ResultadoFinal")->trigger();
+        qputenv("HOME", casa_antes);
         define_abertura({});
         define_pasta_programas({});
         QVERIFY2(d->mensagens().isEmpty(), qPrintable(d->ultima()));

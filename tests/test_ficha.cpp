@@ -14,7 +14,9 @@
 #include "nucleo/relatorio.h"
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -1019,11 +1021,16 @@ void TesteFicha::resultado_final()
 {
     BancoTeste banco;
     DialogosTeste dialogos;
-    QTemporaryDir pasta;
+    // The programs' folder cannot be written; the workbook goes to the user's ~/Velinor.
+    QTemporaryDir pasta, casa;
     define_pasta_programas(pasta.path());
+    QVERIFY(QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray casa_antes = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(casa.path()));
     const Cenario c = cenario();
     // Roll numbers out of name order; Bruno (nº 3) has grades, Ana none, Carlos an exemption mark.
-    grava_notas(c.t.matriculas[2], c.matematica, {"7", "8", "6,5", "9", "30,5", "7,625", "Aprovado", "---", "7,625", "", ""});
+    grava_notas(c.t.matriculas[2], c.matematica,
+                {"7", "8", "6,5", "9", "30,5", "7,625", "Recuperação", "8", "7,625", "B", "Aprovado pelo conselho"});
     grava_notas(c.t.matriculas[0], c.portugues, {" - ", " - ", " - ", " - ", " - ", " - ", "Disp.", " - ", " - ", "", ""});
     grava_faltas(c.t.matriculas[2], 1, 2, 0, 3);
     muda_situacao(c.t.matriculas[2], "Aprovado");
@@ -1039,25 +1046,32 @@ void TesteFicha::resultado_final()
     f.acao("ResultadoFinal")->trigger();
     QCOMPARE(dialogos.mensagens(), QStringList());
     QCOMPARE(consulta("select nperiodo_curso_classe from sistema where ncodigo = 1").toInt(), c.t.classe);
-    QCOMPARE(abertos, QStringList{caminho_resultado()});
-    QCOMPARE(QFileInfo(caminho_resultado()).fileName(), QString("resultado.xlsx"));
-    QVERIFY(caminho_resultado().startsWith(pasta.path() + "/relatorio/"));
-    QFile arquivo(caminho_resultado());
+    QCOMPARE(abertos.size(), 1);
+    const QFileInfo livro(abertos[0]);
+    QCOMPARE(livro.absolutePath(), QDir(casa.path()).filePath("Velinor"));
+    QVERIFY2(livro.fileName().startsWith("resultado_") && livro.fileName().endsWith(QString("_%1.xlsx").arg(c.t.classe)),
+             qPrintable(livro.fileName()));
+    QFile arquivo(livro.filePath());
     QVERIFY(arquivo.open(QIODevice::ReadOnly));
     const QByteArray conteudo = arquivo.readAll();
     QVERIFY(conteudo.startsWith("PK"));                       // a zip: the .xlsx container
     QVERIFY(conteudo.contains("xl/worksheets/sheet1.xml"));    // with its sheet
+    QVERIFY(QDir(pasta.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 
-    // What the workbook presents: the class named in sistema.
+    // What the workbook presents: the class named in sistema, with its final results per lesson.
     ResultadoDaClasse r;
     QVERIFY(le_resultado_final(classe_do_resultado(), r));
+    QVERIFY(r.conselho);
     QCOMPARE(r.disciplinas, (QStringList{"Matemática", "Português"}));
     QCOMPARE(r.alunos.size(), 3);
     QCOMPARE(r.alunos[0].nome, QString("Carlos Lima"));
     QCOMPARE(r.alunos[2].nome, QString("Bruno Costa"));
     QCOMPARE(r.alunos[2].chamada, QString("3"));
     QCOMPARE(r.alunos[2].medias, (QStringList{"7,625", ""}));
-    QCOMPARE(r.alunos[2].conceitos, (QStringList{"Aprovado", ""}));
+    QCOMPARE(r.alunos[2].conceitos, (QStringList{"Recuperação", ""}));
+    QCOMPARE(r.alunos[2].recuperacoes, (QStringList{"8", ""}));
+    QCOMPARE(r.alunos[2].conceitos_professor, (QStringList{"B", ""}));
+    QCOMPARE(r.alunos[2].resultados, (QStringList{"Aprovado pelo conselho", ""}));
     QCOMPARE(r.alunos[2].faltas, QString("6"));
     QCOMPARE(r.alunos[2].situacao, QString("Aprovado"));
     QCOMPARE(r.alunos[0].conceitos, (QStringList{"", "Disp."}));
@@ -1065,16 +1079,27 @@ void TesteFicha::resultado_final()
     QCOMPARE(r.curso, QString("Primeira Série"));
     QCOMPARE(r.professor, QString("Maria Souza"));
 
-    // No spreadsheet program: the user is told, the sheet stays open, sistema keeps the class.
+    // Another class's workbook is a file of its own: the first stays.
+    const int outra = fixture::classe(c.t.curso_do_ano, fixture::tipo_classe("B"));
+    QVERIFY(executa_comando("update sistema set nperiodo_curso_classe = ?", {outra}));
+    QString segundo;
+    QVERIFY(gera_resultado_final(&segundo));
+    QVERIFY(segundo != livro.filePath());
+    QVERIFY(QFile::exists(segundo) && QFile::exists(livro.filePath()));
+
+    // No spreadsheet program: the user is told where the file is, the sheet stays open, sistema keeps
+    // the class.
     QVERIFY(executa_comando("update sistema set nperiodo_curso_classe = null"));
     abre = false;
     f.acao("ResultadoFinal")->trigger();
     QCOMPARE(dialogos.mensagens().size(), 1);
-    QVERIFY(dialogos.ultima().contains("resultado.xlsx"));
+    QVERIFY2(dialogos.ultima().contains(QDir::toNativeSeparators(livro.filePath())), qPrintable(dialogos.ultima()));
     QVERIFY(f.w.isVisible());
     QCOMPARE(consulta("select nperiodo_curso_classe from sistema where ncodigo = 1").toInt(), c.t.classe);
     define_abertura(nullptr);
     define_pasta_programas(QString());
+    qputenv("HOME", casa_antes);
+    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TesteFicha::esc_fecha_data()

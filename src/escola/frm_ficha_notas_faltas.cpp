@@ -848,13 +848,13 @@ void FrmFichaNotasFaltas::resultado_final()
         avisa_erro_banco(erro_banco());
         return;
     }
-    QString erro;
-    if (!gera_resultado_final(&erro)) {
+    QString arquivo, erro;
+    if (!gera_resultado_final(&arquivo, &erro)) {
         mensagem("O resultado final não pôde ser gerado.\n\n" + erro, "Velinor", Icone::Aviso);
         return;
     }
-    if (!abre_arquivo(caminho_resultado()))
-        mensagem("O resultado final foi gravado em " + QDir::toNativeSeparators(caminho_resultado()) +
+    if (!abre_arquivo(arquivo))
+        mensagem("O resultado final foi gravado em " + QDir::toNativeSeparators(arquivo) +
                      ", mas nenhum programa de planilhas pôde abri-lo.",
                  "Velinor", Icone::Aviso);
 }

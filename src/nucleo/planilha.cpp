@@ -1,11 +1,13 @@
 #include "planilha.h"
 #include "banco.h"
+#include "perfil.h"
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStandardPaths>
 #include <QUrl>
 #include <optional>
 #ifdef VELINOR_XLSX
@@ -44,7 +46,7 @@ bool le_resultado_final(qint32 classe, ResultadoDaClasse& r, QString* erro)
     };
 
     if (!le("select pc.nano_letivo, c.cnome, cl.cnome, p.cdescricao, pcc.cturno, pcc.cnumero, pcc.csituacao, "
-            "pr.cnome, e.cnome from periodo_cursos_classes pcc "
+            "pr.cnome, e.cnome, pc.ntipo from periodo_cursos_classes pcc "
             "join periodo_cursos pc on pc.ncodigo = pcc.nperiodo_curso "
             "left join cursos c on c.ncodigo = pc.ncurso "
             "left join classes cl on cl.ncodigo = pcc.nclasse "
@@ -64,6 +66,9 @@ bool le_resultado_final(qint32 classe, ResultadoDaClasse& r, QString* erro)
     r.situacao_classe = texto(q.campo(0, 6));
     r.professor = texto(q.campo(0, 7));
     r.escola = texto(q.campo(0, 8));
+    for (const PerfilModulo& p : {perfil_regular(), perfil_etr(), perfil_infantil()})
+        if (p.tipo_modulo == q.campo(0, 9).toInt())
+            r.conselho = p.tem_conselho;
 
     if (!le("select dpc.ncodigo, d.cnome from disciplinas_professores_classes dpc "
             "join disciplinas d on d.ncodigo = dpc.ndisciplina "
@@ -84,16 +89,15 @@ bool le_resultado_final(qint32 classe, ResultadoDaClasse& r, QString* erro)
     QHash<int, int> linha_da_matricula;
     for (int i = 0; i < q.RecordCount(); ++i) {
         ResultadoDaClasse::Aluno a{texto(q.campo(i, 1)), texto(q.campo(i, 2)), texto(q.campo(i, 3)),
-                                texto(q.campo(i, 4)), {}, {}};
-        for (int d = 0; d < r.disciplinas.size(); ++d) {
-            a.medias << QString();
-            a.conceitos << QString();
-        }
+                                texto(q.campo(i, 4)), {}, {}, {}, {}, {}};
+        for (QStringList* l : {&a.medias, &a.conceitos, &a.recuperacoes, &a.conceitos_professor, &a.resultados})
+            *l = QStringList(r.disciplinas.size());
         linha_da_matricula.insert(q.campo(i, 0).toInt(), i);
         r.alunos << a;
     }
 
-    if (!le("select n.naluno_classe, n.ndisciplina_professor_classe, n.cmedia_final, n.cconceito "
+    if (!le("select n.naluno_classe, n.ndisciplina_professor_classe, n.cmedia_final, n.cconceito, "
+            "n.crecuperacao, n.cconceito_professor, n.cresultado_final "
             "from notas_bimestrais n join alunos_classe ac on ac.ncodigo = n.naluno_classe "
             "where ac.nperiodo_curso_classe = ?"))
         return false;
@@ -102,15 +106,34 @@ bool le_resultado_final(qint32 classe, ResultadoDaClasse& r, QString* erro)
         const int coluna = coluna_da_aula.value(q.campo(i, 1).toInt(), -1);
         if (linha < 0 || coluna < 0)
             continue;
-        r.alunos[linha].medias[coluna] = q.campo(i, 2).isNull() ? QString() : q.campo(i, 2).toString();
-        r.alunos[linha].conceitos[coluna] = texto(q.campo(i, 3));
+        ResultadoDaClasse::Aluno& a = r.alunos[linha];
+        a.medias[coluna] = q.campo(i, 2).isNull() ? QString() : q.campo(i, 2).toString();
+        a.conceitos[coluna] = texto(q.campo(i, 3));
+        a.recuperacoes[coluna] = texto(q.campo(i, 4));
+        a.conceitos_professor[coluna] = texto(q.campo(i, 5));
+        a.resultados[coluna] = texto(q.campo(i, 6));
     }
     return true;
 }
 
 // --- writing the workbook ----------------------------------------------------------------------------------
 
-QString caminho_resultado() { return QDir(pasta_programas()).filePath("relatorio/resultado.xlsx"); }
+QString pasta_planilhas()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)).filePath("Velinor");
+}
+
+QString caminho_resultado(const ResultadoDaClasse& r)
+{
+    QStringList partes{"resultado", r.ano, r.curso, r.classe_nome, QString::number(r.classe)};
+    for (QString& p : partes) {
+        for (QChar& ch : p)
+            if (!ch.isLetterOrNumber())
+                ch = '-';
+    }
+    partes.removeAll(QString());
+    return QDir(pasta_planilhas()).filePath(partes.join('_') + ".xlsx");
+}
 
 #ifdef VELINOR_XLSX
 namespace {
@@ -192,7 +215,11 @@ bool grava_planilha_resultado(const ResultadoDaClasse& r, const QString& arquivo
     format_set_border(esquerda, LXW_BORDER_THIN);
 
     const int n = int(r.disciplinas.size());
-    const int col_faltas = 2 + 2 * n, col_situacao = col_faltas + 1;
+    QStringList titulos{"Média final", "Conceito", "Recuperação"};
+    if (r.conselho)
+        titulos << "Conceito final do professor" << "Resultado após conselho";
+    const int k = int(titulos.size());  // columns per lesson
+    const int col_faltas = 2 + k * n, col_situacao = col_faltas + 1;
     Escrita e(folha);
     e.junta(0, 0, 0, col_situacao, "RESULTADO FINAL", titulo);
     e.junta(1, 0, 1, col_situacao, r.escola, subtitulo);
@@ -207,9 +234,9 @@ bool grava_planilha_resultado(const ResultadoDaClasse& r, const QString& arquivo
     e.junta(c1, 0, c2, 0, "Nº", cabecalho);
     e.junta(c1, 1, c2, 1, "Nome do aluno", cabecalho);
     for (int d = 0; d < n; ++d) {
-        e.junta(c1, 2 + 2 * d, c1, 3 + 2 * d, r.disciplinas[d], cabecalho);
-        e.texto(c2, 2 + 2 * d, "Média final", cabecalho);
-        e.texto(c2, 3 + 2 * d, "Conceito", cabecalho);
+        e.junta(c1, 2 + k * d, c1, 1 + k * (d + 1), r.disciplinas[d], cabecalho);
+        for (int t = 0; t < k; ++t)
+            e.texto(c2, 2 + k * d + t, titulos[t], cabecalho);
     }
     e.junta(c1, col_faltas, c2, col_faltas, "Total de faltas", cabecalho);
     e.junta(c1, col_situacao, c2, col_situacao, "Situação", cabecalho);
@@ -219,8 +246,14 @@ bool grava_planilha_resultado(const ResultadoDaClasse& r, const QString& arquivo
         e.valor(linha, 0, a.chamada, centro);
         e.texto(linha, 1, a.nome, esquerda);
         for (int d = 0; d < n; ++d) {
-            e.valor(linha, 2 + 2 * d, a.medias.value(d), centro);
-            e.texto(linha, 3 + 2 * d, a.conceitos.value(d), centro);
+            const int c = 2 + k * d;
+            e.valor(linha, c, a.medias.value(d), centro);
+            e.texto(linha, c + 1, a.conceitos.value(d), centro);
+            e.valor(linha, c + 2, a.recuperacoes.value(d), centro);
+            if (r.conselho) {
+                e.texto(linha, c + 3, a.conceitos_professor.value(d), centro);
+                e.texto(linha, c + 4, a.resultados.value(d), centro);
+            }
         }
         e.valor(linha, col_faltas, a.faltas, centro);
         e.texto(linha, col_situacao, a.situacao, centro);
@@ -235,6 +268,7 @@ bool grava_planilha_resultado(const ResultadoDaClasse& r, const QString& arquivo
     worksheet_set_column(folha, lxw_col_t(col_faltas), lxw_col_t(col_faltas), 9, nullptr);
     worksheet_set_column(folha, lxw_col_t(col_situacao), lxw_col_t(col_situacao), 13, nullptr);
     worksheet_set_row(folha, c1, 30, nullptr);
+    worksheet_set_row(folha, c2, 30, nullptr);
     worksheet_freeze_panes(folha, lxw_row_t(c2 + 1), 2);
     worksheet_set_landscape(folha);
     worksheet_set_paper(folha, 9);  // A4
@@ -267,13 +301,17 @@ bool grava_planilha_resultado(const ResultadoDaClasse&, const QString& arquivo, 
 }
 #endif
 
-bool gera_resultado_final(QString* erro)
+bool gera_resultado_final(QString* arquivo, QString* erro)
 {
     const qint32 classe = classe_do_resultado();
     if (classe == 0)
         return falha(erro, "Nenhuma classe foi escolhida para o resultado final.");
     ResultadoDaClasse r;
-    return le_resultado_final(classe, r, erro) && grava_planilha_resultado(r, caminho_resultado(), erro);
+    if (!le_resultado_final(classe, r, erro))
+        return false;
+    if (arquivo)
+        *arquivo = caminho_resultado(r);
+    return grava_planilha_resultado(r, caminho_resultado(r), erro);
 }
 
 // --- opening a file -------------------------------------------------------------------------------------------
