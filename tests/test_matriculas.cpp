@@ -513,7 +513,7 @@ void TesteMatriculas::reclassifica_tudo_ou_nada()
     FrmMatriculas w;
     clica(&w, "Command4");
     QCOMPARE(c.d.mensagens().size(), 1);
-    QVERIFY(c.d.ultima().contains("nenhum número de chamada foi alterado"));
+    QCOMPARE(c.d.ultima(), QString("Bloqueado"));   // the rule's own text
     // Ana Beatriz would have become 1 before the refusal: she keeps her 2.
     QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {c.t.matriculas[1]}), 2);
     QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {c.t.matriculas[0]}), 1);

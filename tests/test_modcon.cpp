@@ -397,6 +397,7 @@ void TesteModcon::leitura_com_falha_nao_e_resultado()
     QCOMPARE(textos_das_caixas(&localiza, CAIXAS_RESULTADO).join(""), QString());
 
     dialogos->limpa();
+    QCoreApplication::processEvents();  // another action: the database out of reach is said again
     FrmConsultaSituacaoCurso situacao;
     QCOMPARE(dialogos->mensagens().size(), 1);
     QVERIFY(dialogos->ultima().startsWith(FALHA_LEITURA));

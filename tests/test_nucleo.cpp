@@ -41,7 +41,7 @@ private slots:
     void consulta_preparada_ve_o_gravado();
     void barra_sem_pintura_forcada();
     void colunas_pela_vista();
-    void conexao_perdida_e_avisada();
+    void conexao_perdida_volta();
     void converte_data_ida_e_volta_data();
     void converte_data_ida_e_volta();
     void barra_do_minimo_data();
@@ -90,13 +90,23 @@ void TesteNucleo::trata_erro_data()
     const QString usado = "Este registro já está sendo usado por outros registros e portanto não pode ser excluído!";
     const QString existe = "Este registro já existe. Por favor verifique!";
     QTest::newRow("-803") << "SQLCODE=-803:violation of PRIMARY KEY" << existe;
-    QTest::newRow("-803 com branco") << "SQLCODE=-803 :x" << "";
+    // Any other failure is not silent: the shared reporter says nothing was saved, and why.
+    const QString recusa = "Nada foi gravado.\n\nO banco de dados recusou a operação.";
+    QTest::newRow("-803 com branco") << "SQLCODE=-803 :x" << recusa;
     QTest::newRow("-530") << "SQLCODE=-530:violation of FOREIGN KEY" << usado;
     QTest::newRow("-836 um marcador") << "SQLCODE=-836:exception 1 {ini}Ano fechado" << "Ano fechado";
     QTest::newRow("-836 dois marcadores") << "SQLCODE=-836:E {ini}Entre marcas{ini} resto" << "Entre marcas";
-    QTest::newRow("-836 sem marcador") << "SQLCODE=-836:sem marca" << "";
-    QTest::newRow("outro código") << "SQLCODE=-902:login" << "";
-    QTest::newRow("sem =") << "nada a ver" << "";
+    QTest::newRow("-836 sem marcador") << "SQLCODE=-836:sem marca" << recusa;
+    QTest::newRow("-913 conflito") << "SQLCODE=-913:deadlock - update conflicts with concurrent update"
+                                   << "Nada foi gravado.\n\nOutro computador está alterando este mesmo registro ou "
+                                      "acabou de alterá-lo. Tente novamente em instantes.";
+    QTest::newRow("-902 fora de alcance") << "SQLCODE=-902:Unable to complete network request"
+                                          << "Nada foi gravado.\n\nO banco de dados não está acessível: verifique "
+                                             "a rede e se o servidor está ligado, e tente novamente.";
+    QTest::newRow("-802 texto longo") << "SQLCODE=-802:arithmetic exception - string right truncation"
+                                      << "Nada foi gravado.\n\nUm dos textos é longo demais para o seu campo (ou "
+                                         "um número é grande demais). Por favor verifique.";
+    QTest::newRow("sem =") << "nada a ver" << recusa;
 }
 
 void TesteNucleo::trata_erro()
@@ -105,9 +115,11 @@ void TesteNucleo::trata_erro()
     QFETCH(QString, mostrada);
     DialogosTeste d;
     ::trata_erro(descricao);
+    QCOMPARE(d.mensagens().size(), 1);
     QCOMPARE(d.ultima(), mostrada);
-    if (!mostrada.isEmpty())
+    if (!mostrada.startsWith("Nada foi gravado"))
         QCOMPARE(d.registros.last().icone, Icone::Informacao);
+    QCoreApplication::processEvents();  // the action ends: a database out of reach is said again next time
 }
 
 void TesteNucleo::avisa_falha_banco_data()
@@ -124,14 +136,20 @@ void TesteNucleo::avisa_falha_banco_data()
                           << info;
     QTest::newRow("-836 com marcador") << "SQLCODE=-836:exception 1 {ini}Ano fechado" << "Gravação" << "Ano fechado"
                                        << info;
+    // The database's own text never comes first: it goes to the details.
+    const QString recusou = "O banco de dados recusou a operação.";
     QTest::newRow("-836 sem marcador") << "SQLCODE=-836:exception 1 sem marca" << "Gravação"
-                                       << "Gravação\n\nexception 1 sem marca" << critico;
+                                       << "Gravação\n\n" + recusou << critico;
     QTest::newRow("outro código, com contexto") << "SQLCODE=-413:conversion error" << "Nada mudou."
-                                                << "Nada mudou.\n\nconversion error" << critico;
+                                                << "Nada mudou.\n\n" + recusou << critico;
     QTest::newRow("outro código, sem contexto") << "SQLCODE=-413:conversion error" << ""
-                                                << "conversion error" << critico;
-    QTest::newRow("sem texto do banco") << "" << "Nada mudou." << "Nada mudou." << critico;
-    QTest::newRow("nada") << "" << "" << "O banco de dados recusou a operação." << critico;
+                                                << "Nada foi gravado.\n\n" + recusou << critico;
+    QTest::newRow("conflito") << "SQLCODE=-901:operation was cancelled" << ""
+                              << "Nada foi gravado.\n\nOutro computador está alterando este mesmo registro ou "
+                                 "acabou de alterá-lo. Tente novamente em instantes."
+                              << int(Icone::Aviso);
+    QTest::newRow("sem texto do banco") << "" << "Nada mudou." << "Nada mudou.\n\n" + recusou << critico;
+    QTest::newRow("nada") << "" << "" << "Nada foi gravado.\n\n" + recusou << critico;
 }
 
 void TesteNucleo::avisa_falha_banco()
@@ -145,6 +163,8 @@ void TesteNucleo::avisa_falha_banco()
     QCOMPARE(d.mensagens().size(), 1);
     QCOMPARE(d.ultima(), mostrada);
     QCOMPARE(int(d.registros.last().icone), icone);
+    if (mostrada.startsWith(contexto.isEmpty() ? "Nada" : contexto))
+        QCOMPARE(d.registros.last().detalhes.section("\n\n", 0, 0), descricao.section(':', 1).trimmed());
 }
 
 static QString digita(short tipo, const QString& teclas, const QString& inicial = {})
@@ -265,10 +285,12 @@ void TesteNucleo::comandos_e_consultas()
     QCOMPARE(conta("select count(*) from escolas where ncodigo = 1"), 1);
     QCOMPARE(conta("select count(*) from sistema where ncodigo = 1"), 1);
     QCOMPARE(conta("select count(*) from periodos where ncodigo in (5,6,7)"), 3);
-    // a broken query is reported with its statement and the program goes on
+    // a broken query is reported, its statement in the details, and the program goes on
     DialogosTeste d;
     QVERIFY(!registros.abre("select * from tabela_que_nao_existe"));
-    QVERIFY(d.ultima().contains("tabela_que_nao_existe"));
+    QVERIFY2(d.ultima().startsWith("Não foi possível ler o banco de dados."), qPrintable(d.ultima()));
+    QVERIFY(!d.ultima().contains("tabela_que_nao_existe"));
+    QVERIFY(d.registros.last().detalhes.contains("select * from tabela_que_nao_existe"));
 }
 
 void TesteNucleo::recusas_do_banco_data()
@@ -375,7 +397,7 @@ void TesteNucleo::comando_preparado_reusado()
     DialogosTeste d;
     ComandoPreparado errado("select * from tabela_que_nao_existe where ncodigo = ?");
     QVERIFY(!errado.abre(r, {1}));
-    QVERIFY(d.ultima().contains("tabela_que_nao_existe"));
+    QVERIFY(d.registros.last().detalhes.contains("tabela_que_nao_existe"));
 }
 
 void TesteNucleo::consulta_preparada_ve_o_gravado()
@@ -425,7 +447,7 @@ void TesteNucleo::consulta_preparada_ve_o_gravado()
     fecha_conexao();
     DialogosTeste d;
     QVERIFY(!le.abre(r, {t.matriculas[0]}));
-    QVERIFY(d.ultima().contains("select ncodigo, nchamada"));
+    QVERIFY(d.registros.last().detalhes.contains("select ncodigo, nchamada"));
     QVERIFY(abre_conexao({banco.arquivo(), "SYSDBA", QString()}));
     QVERIFY(le.abre(r, {t.matriculas[0]}));
     QCOMPARE(r.campo(0, "nchamada").toInt(), 8);
@@ -488,22 +510,29 @@ void TesteNucleo::colunas_pela_vista()
     QVERIFY(g.columnWidth(1) >= fm.horizontalAdvance(abaixo));
 }
 
-void TesteNucleo::conexao_perdida_e_avisada()
+void TesteNucleo::conexao_perdida_volta()
 {
-    // Another process cuts this program's attachment, as a server restart or a network failure would.
+    // Another process cuts this program's attachment, as a server restart or a network failure would: the
+    // next statement, a write or a read, opens the connection again and runs.
     BancoTeste banco;
-    QProcess isql;
-    isql.start("isql-fb", {"-q", "-user", "SYSDBA", banco.arquivo()});
-    QVERIFY(isql.waitForStarted());
-    isql.write("delete from mon$attachments where mon$attachment_id <> current_connection;\ncommit;\nquit;\n");
-    isql.closeWriteChannel();
-    QVERIFY(isql.waitForFinished(30000));
+    const auto corta = [&] {
+        QProcess isql;
+        isql.start("isql-fb", {"-q", "-user", "SYSDBA", banco.arquivo()});
+        QVERIFY(isql.waitForStarted());
+        isql.write("delete from mon$attachments where mon$attachment_id <> current_connection;\ncommit;\nquit;\n");
+        isql.closeWriteChannel();
+        QVERIFY(isql.waitForFinished(30000));
+    };
     DialogosTeste d;
-    QVERIFY(!executa_comando("insert into classes (cnome) values (?)", {"Depois da queda"}));
-    QVERIFY2(d.ultima().contains("insert into classes"), qPrintable(d.ultima() + " / " + erro_banco()));
-    d.limpa();
-    QVERIFY(!registros.abre("select count(*) from classes"));
-    QVERIFY(d.ultima().contains("select count(*) from classes"));
+    corta();
+    QVERIFY2(executa_comando("insert into classes (cnome) values (?)", {"Depois da queda"}), qPrintable(erro_banco()));
+    corta();
+    QVERIFY(registros.abre("select count(*) from classes where cnome = 'Depois da queda'"));
+    QCOMPARE(registros.campo(0, 0).toInt(), 1);
+    corta();
+    QVERIFY(transacao([] { return executa_comando("insert into classes (cnome) values ('Na transação')"); }));
+    QCOMPARE(conta("select count(*) from classes where cnome = 'Na transação'"), 1);
+    QCOMPARE(d.mensagens(), QStringList());
 }
 
 void TesteNucleo::converte_data_ida_e_volta_data()

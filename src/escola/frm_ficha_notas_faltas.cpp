@@ -41,17 +41,11 @@ constexpr int LINHAS_DO_BOLETIM = 14;
 // What the observations column (alunos_classe.cobs) holds.
 constexpr int TAMANHO_OBSERVACAO = 255;
 
-// A failed statement: the shared reporter tells a duplicate and a message raised by the database; any
-// other error (a lesson deleted at another desk meanwhile, a text longer than its column) is shown with
-// the database's own words, so that no failure passes for a save.
+// A failed statement (a lesson deleted at another desk meanwhile, a text longer than its column, another
+// desk saving the same student) is reported by the shared reporter, so that no failure passes for a save.
 void avisa_erro_banco(const QString& descricao)
 {
-    const QString codigo = descricao.section('=', 1).section(':', 0, 0);
-    if (codigo == "-803" || codigo == "-836")
-        trata_erro(descricao);
-    else
-        mensagem("Não foi possível gravar no banco de dados; nada foi alterado.\n\n" + descricao.section(':', 1),
-                 "Velinor", Icone::Critico);
+    avisa_falha_banco(descricao, "Nada foi gravado; a ficha continua como estava.");
 }
 
 QString texto_ou_vazio(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -377,6 +371,9 @@ void FrmFichaNotasFaltas::mostra_dados(qint32 codigo_aluno)
     ++mostrados_;
     limpa_dados();
     pb->define_valor(20);
+    // What is stored, read before the sheet is filled: a change saved elsewhere in between makes the save
+    // refuse, never write over it (null when it could not be read: the save then refuses too).
+    gravado_ao_mostrar_ = estado_gravado(codigo_aluno);
     le_dados(codigo_aluno);
     pb->define_valor(0);
 }
@@ -716,7 +713,17 @@ void FrmFichaNotasFaltas::grava()
     }
 
     // The deletes and their replacements go together: a failure leaves the student as stored before.
+    // Another desktop may have saved this student since the sheet showed him: then nothing is written.
+    bool mudou = false;
+    QString gravado_agora;
     const bool gravado = transacao([&] {
+        comando_sql = "update alunos_classe set csituacao = csituacao where ncodigo = " + QString::number(aluno);
+        if (!executa_comando(comando_sql))
+            return false;
+        if (gravado_ao_mostrar_.isNull() || estado_gravado(aluno) != gravado_ao_mostrar_) {
+            mudou = true;
+            return false;
+        }
         pb->define_valor(33);
         comando_sql = apaga_faltas.sql();
         if (!apaga_faltas.executa({aluno}))
@@ -754,11 +761,47 @@ void FrmFichaNotasFaltas::grava()
             if (!insere_notas.executa(valores))
                 return false;
         }
+        gravado_agora = estado_gravado(aluno);
         return true;
     });
     pb->define_valor(0);
-    if (!gravado)
-        avisa_erro_banco(erro_banco());
+    if (gravado) {
+        gravado_ao_mostrar_ = gravado_agora;
+        return;
+    }
+    // An update conflict on the student's row: another desktop saved him after this save began.
+    if (mudou || erro_banco().section('=', 1).section(':', 0, 0) == "-913") {
+        mensagem("Nada foi gravado: outro computador alterou as notas, as faltas, a situação ou a observação "
+                 "deste aluno depois que a ficha as mostrou. A ficha mostra agora o que está gravado.",
+                 "Velinor", Icone::Aviso);
+        mostra_dados(aluno);
+        return;
+    }
+    avisa_erro_banco(erro_banco());
+}
+
+QString FrmFichaNotasFaltas::estado_gravado(qint32 aluno) const
+{
+    const QString codigo = QString::number(aluno);
+    const QString consultas[] = {
+        "select csituacao, cobs from alunos_classe where ncodigo = " + codigo,
+        "select nfalta_pb, nfalta_sb, nfalta_tb, nfalta_qb, ntotal_faltas from faltas_bimestrais "
+        "where naluno_classe = " + codigo + " order by 1, 2, 3, 4, 5",
+        "select ndisciplina_professor_classe, " + forma.campos().join(", ") +
+            " from notas_bimestrais where naluno_classe = " + codigo + " order by 1"};
+    QStringList estado;
+    for (const QString& sql : consultas) {
+        Registros r;
+        if (!r.abre(sql, {}, true))
+            return {};
+        for (const QVariantList& linha : r.linhas()) {
+            for (const QVariant& v : linha)
+                estado << (v.isNull() ? QString("\x01") : v.toString());
+            estado << "\x02";
+        }
+        estado << "\x03";
+    }
+    return estado.join('\x1f');
 }
 
 // --- closing and reopening the class ------------------------------------------------------------------------

@@ -47,6 +47,8 @@ private:
     void libera_campos();
 
     void grava();
+    // The student's stored absences, situation, remark and grades as one text; null when unreadable.
+    QString estado_gravado(qint32 aluno) const;
     void finaliza();
     void reabre();
     void imprime_ficha();
@@ -87,6 +89,7 @@ private:
     int mostrados_no_clique_ = -1;
     bool mostrando_situacao_ = false;          // the stored situation is being shown
     QRadioButton* opcao_escolhida_ = nullptr;  // the last of "Cursando", "Aprovado", "Reprovado" selected
+    QString gravado_ao_mostrar_;               // estado_gravado of the student shown, as it was shown
 
     QTableWidget* GridAlunos = nullptr;
     QTableWidget* GridNotas = nullptr;

@@ -91,10 +91,9 @@ frmDadosDaMatricula::frmDadosDaMatricula(const DadosMatricula& dados, QWidget* p
                           }});
     seleciona_ao_entrar(this);
 
+    grava_no_banco_ = dados.grava;
     if (inclusao) {
-        const QVariant maior =
-            valor_unico("select max(nchamada) from alunos_classe where nperiodo_curso_classe = " + n(dados.classe));
-        Text3->setText(n(chamada_proposta(maior)));
+        Text3->setText(dados.chamada);
         Text1->setText(QDate::currentDate().toString("dd/MM/yyyy"));
     } else {
         codigo_aluno_escolhido = dados.aluno;
@@ -128,6 +127,8 @@ void frmDadosDaMatricula::grava()
     numero_informado = chamada;
     if (Text4)
         retorno = Text4->text();
+    if (grava_no_banco_ && !grava_no_banco_())
+        return;
     accept();
 }
 
@@ -284,30 +285,87 @@ void FrmMatriculas::inclui()
         mensagem("Esta operação não está disponível!", TITULO, Icone::Informacao);
         return;
     }
-    inclusao = true;
-    abre_janela<frmDadosDaMatricula>(DadosMatricula{classe}, this);
-    if (codigo_aluno_escolhido == 0 || numero_informado == 0) {
-        limpa_retorno();
+    // The proposal as read now; the save proposes again under the class's lock. A failed read opens nothing.
+    Registros r;
+    if (!r.abre("select max(nchamada) from alunos_classe where nperiodo_curso_classe = " + n(classe)))
         return;
-    }
-    const QString data = conversor_data().converte_data(data_matricula.toString("dd/MM/yyyy"));
-    const QString valores = n(codigo_aluno_escolhido) + ", " + n(classe) + ", ?, 'Cursando', '', " + n(numero_informado);
-    QVariantList parametros{data};
-    if (perfil().tem_ponto_onibus) {
-        comando_sql = "insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, cobs, "
-                      "nchamada, cponto_de_onibus) values (" + valores + ", ?)";
-        parametros << retorno;
-    } else {
-        comando_sql = "insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, cobs, "
-                      "nchamada) values (" + valores + ")";
-    }
-    const bool gravou = executa_comando(comando_sql, parametros);
+    const int proposta = chamada_proposta(r.campo(0, 0));
+    inclusao = true;
+    DadosMatricula d{classe};
+    d.chamada = n(proposta);
+    d.grava = [this, classe, proposta] { return grava_inclusao(classe, proposta); };
+    const bool gravou = abre_janela<frmDadosDaMatricula>(d, this) == QDialog::Accepted;
     limpa_retorno();
+    if (gravou)
+        mostra_alunos();
+}
+
+// Inserts the enrollment the dialog accepted. Desktops enrolling into one class at once go one at a time:
+// the class's row is locked first, then the student's open enrollment in the class and the proposed roll
+// number are read again. A roll number left as proposed becomes the next free one when another desktop
+// took it meanwhile. False (nothing written, the dialog stays open) when refused.
+bool FrmMatriculas::grava_inclusao(qint32 classe, int proposta)
+{
+    if (codigo_aluno_escolhido == 0 || numero_informado == 0)
+        return true;  // roll number 0: the dialog closes and nothing is written
+    const QString data = conversor_data().converte_data(data_matricula.toString("dd/MM/yyyy"));
+    bool ja_matriculado = false;
+    int numero = numero_informado;
+    bool gravou = false;
+    // Two desktops that met at the class's lock: the second one's transaction began before the first one's
+    // enrollment was committed, and Firebird refuses its lock (update conflict); a new transaction sees it.
+    for (int tentativa = 0; tentativa < 5 && !gravou; ++tentativa) {
+        gravou = transacao([&] {
+            if (!executa_comando("update periodo_cursos_classes set csituacao = csituacao where ncodigo = " +
+                                 n(classe)))
+                return false;
+            Registros r;
+            if (!r.abre("select count(*) from alunos_classe where naluno = " + n(codigo_aluno_escolhido) +
+                            " and nperiodo_curso_classe = " + n(classe) + " and csituacao = 'Cursando'",
+                        {}, true))
+                return false;
+            if (r.campo(0, 0).toInt() > 0) {
+                ja_matriculado = true;
+                return false;
+            }
+            numero = numero_informado;
+            if (numero == proposta) {
+                if (!r.abre("select max(nchamada) from alunos_classe where nperiodo_curso_classe = " + n(classe),
+                            {}, true))
+                    return false;
+                numero = chamada_proposta(r.campo(0, 0));
+            }
+            const QString valores =
+                n(codigo_aluno_escolhido) + ", " + n(classe) + ", ?, 'Cursando', '', " + n(numero);
+            QVariantList parametros{data};
+            if (perfil().tem_ponto_onibus) {
+                comando_sql = "insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, "
+                              "cobs, nchamada, cponto_de_onibus) values (" + valores + ", ?)";
+                parametros << retorno;
+            } else {
+                comando_sql = "insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, "
+                              "cobs, nchamada) values (" + valores + ")";
+            }
+            return executa_comando(comando_sql, parametros);
+        });
+        if (ja_matriculado || erro_banco().section('=', 1).section(':', 0, 0) != "-913")
+            break;
+    }
+    if (ja_matriculado) {
+        mensagem("Este aluno já está matriculado nesta classe!", TITULO, Icone::Informacao);
+        return false;
+    }
     if (!gravou) {
         trata_erro(erro_banco());
-        return;
+        return false;
     }
-    mostra_alunos();
+    if (numero != numero_informado)
+        mensagem(QString("O número de chamada %1 foi dado a outro aluno por outro computador; este aluno foi "
+                         "matriculado com o número %2.")
+                     .arg(numero_informado)
+                     .arg(numero),
+                 TITULO, Icone::Informacao);
+    return true;
 }
 
 void FrmMatriculas::altera()
@@ -324,23 +382,49 @@ void FrmMatriculas::altera()
     d.chamada = texto_da_celula(Grid2, linha, 1);
     d.ponto = texto_da_celula(Grid2, linha, 6);
     inclusao = false;
-    abre_janela<frmDadosDaMatricula>(d, this);
-    if (codigo_aluno_escolhido != 0 && numero_informado != 0) {
-        const QString data = conversor_data().converte_data(data_matricula.toString("dd/MM/yyyy"));
-        QVariantList parametros{data};
-        comando_sql = "update alunos_classe set naluno = " + n(codigo_aluno_escolhido) +
-                      ", nchamada = " + n(numero_informado) + ", ddata_matricula = ?";
-        if (perfil().tem_ponto_onibus) {
-            comando_sql += ", cponto_de_onibus = ?";
-            parametros << retorno;
-        }
-        comando_sql += " where ncodigo = " + n(matricula);
-        if (executa_comando(comando_sql, parametros))
-            mostra_alunos();
-        else
-            trata_erro(erro_banco());
-    }
+    bool mudou = false;
+    d.grava = [this, matricula, d, &mudou] {
+        const Alteracao a = grava_alteracao(matricula, d);
+        mudou = a == Alteracao::Mudou;
+        return a != Alteracao::Recusada;   // refused: the dialog stays open with what was typed
+    };
+    if (abre_janela<frmDadosDaMatricula>(d, this) == QDialog::Accepted)
+        mostra_alunos();
+    if (mudou)
+        mensagem("Nada foi gravado: outro computador alterou ou excluiu esta matrícula depois que ela foi "
+                 "mostrada. A lista mostra agora o que está gravado.",
+                 TITULO, Icone::Aviso);
     limpa_retorno();
+}
+
+// Updates the enrollment only while its stored student, roll number, date and bus stop are still what the
+// window showed; another desktop may have changed or deleted it meanwhile. A refusal of the database is
+// reported here.
+FrmMatriculas::Alteracao FrmMatriculas::grava_alteracao(qint32 matricula, const DadosMatricula& mostrada)
+{
+    if (codigo_aluno_escolhido == 0 || numero_informado == 0)
+        return Alteracao::Gravada;  // roll number 0: the dialog closes and nothing is written
+    const QString data = conversor_data().converte_data(data_matricula.toString("dd/MM/yyyy"));
+    QVariantList parametros{data};
+    comando_sql = "update alunos_classe set naluno = " + n(codigo_aluno_escolhido) +
+                  ", nchamada = " + n(numero_informado) + ", ddata_matricula = ?";
+    if (perfil().tem_ponto_onibus) {
+        comando_sql += ", cponto_de_onibus = ?";
+        parametros << retorno;
+    }
+    comando_sql += " where ncodigo = " + n(matricula) + " and naluno = " + n(mostrada.aluno) +
+                   " and nchamada is not distinct from ? and ddata_matricula is not distinct from ?";
+    parametros << (mostrada.chamada.isEmpty() ? QVariant() : QVariant(mostrada.chamada.toInt()))
+               << (mostrada.data.isEmpty() ? QVariant() : QVariant(QDate::fromString(mostrada.data, "dd/MM/yyyy")));
+    if (perfil().tem_ponto_onibus) {
+        comando_sql += " and coalesce(cponto_de_onibus, '') = coalesce(cast(? as varchar(30)), '')";
+        parametros << mostrada.ponto;
+    }
+    if (!executa_comando(comando_sql, parametros)) {
+        trata_erro(erro_banco());
+        return Alteracao::Recusada;
+    }
+    return linhas_afetadas() == 0 ? Alteracao::Mudou : Alteracao::Gravada;
 }
 
 void FrmMatriculas::exclui()
@@ -380,12 +464,9 @@ void FrmMatriculas::reclassifica()
         }
         return true;
     });
-    if (!feito) {
-        const QString erro = erro_banco();
-        mensagem("A reclassificação não pôde ser feita; nenhum número de chamada foi alterado.\n\n" +
-                     erro.section(':', 1),
-                 TITULO, Icone::Aviso);
-    }
+    if (!feito)
+        avisa_falha_banco(erro_banco(),
+                          "A reclassificação não pôde ser feita; nenhum número de chamada foi alterado.");
     mostra_alunos();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <QDialog>
 #include <QVariant>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -18,12 +19,14 @@ int chamada_proposta(const QVariant& maior);
 // fit a roll number (16-bit signed).
 bool le_chamada(const QString& texto, qint16& numero);
 
-// The enrollment the dialog opens on: the class (for the proposed roll number when adding) and, when
-// changing, the row of the enrollment window.
+// The enrollment the dialog opens on: the class and the proposed roll number when adding, the row of
+// the enrollment window when changing. grava, when given, writes what "&Gravar" accepted (through the
+// globals) while the dialog is still open: false keeps it open with what was typed.
 struct DadosMatricula {
     qint32 classe = 0;
     qint32 aluno = 0;
     QString nome, data, chamada, ponto;
+    std::function<bool()> grava;
 };
 
 // The data of one enrollment. Returns through the globals: codigo_aluno_escolhido, numero_informado,
@@ -37,6 +40,8 @@ public:
 private:
     void consulta_aluno();
     void grava();
+
+    std::function<bool()> grava_no_banco_;
 
     QLineEdit* Text1;     // date
     QLineEdit* Text2;     // student (read-only)
@@ -65,6 +70,9 @@ private:
     qint32 classe_atual() const;
     qint32 matricula_atual() const;
     void limpa_retorno();
+    bool grava_inclusao(qint32 classe, int proposta);
+    enum class Alteracao { Gravada, Recusada, Mudou };
+    Alteracao grava_alteracao(qint32 matricula, const DadosMatricula& mostrada);
 
     QTableWidget* Grid1;
     QTableWidget* Grid2;

@@ -172,7 +172,10 @@ bool matricula_cursando(qint32 matricula)
     return cursando;
 }
 
-void avisa_falha_movimento(const QString& operacao) { avisa_falha_movimento(operacao, erro_banco().section(':', 1)); }
+void avisa_falha_movimento(const QString& operacao)
+{
+    avisa_falha_banco(erro_banco(), "Não foi possível " + operacao + ". Nenhuma alteração foi gravada.");
+}
 
 void avisa_falha_movimento(const QString& operacao, const QString& motivo)
 {

@@ -1,5 +1,5 @@
 #include "banco.h"
-#include "dialogos.h"
+#include "funcoes.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,21 +8,108 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QSqlDriver>
+#include <QSqlRecord>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 #include <cstdlib>
 #include <cstring>
 #include <cmath>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <ibase.h>
 
 namespace {
 const char* NOME_CONEXAO = "conexao";
 QString ultimo_erro;
+QString ultimo_comando;
+int afetadas = 0;
+DadosConexao dados_abertos;      // what the connection was opened with, to open it again
+int espera_ms = 5000;
 
 QSqlDatabase conexao() { return QSqlDatabase::database(NOME_CONEXAO, false); }
+
+// Qt's Firebird driver starts every transaction with Firebird's defaults: wait for a held row without
+// limit. The watchdog cancels a statement that has waited longer than the bound: Firebird then fails it
+// ("operation was cancelled") and the attachment stays usable.
+class Vigia {
+public:
+    static Vigia& unico()
+    {
+        static Vigia* v = new Vigia;  // never destroyed: its thread may outlive static destruction
+        return *v;
+    }
+    void arma(isc_db_handle h, int ms)
+    {
+        std::lock_guard l(m_);
+        handle_ = h;
+        limite_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        armado_ = true;
+        cv_.notify_all();
+    }
+    void desarma()
+    {
+        std::lock_guard l(m_);
+        armado_ = false;
+        cv_.notify_all();
+    }
+
+private:
+    Vigia() { std::thread([this] { laco(); }).detach(); }
+    void laco()
+    {
+        std::unique_lock l(m_);
+        for (;;) {
+            if (!armado_) {
+                cv_.wait(l);
+                continue;
+            }
+            if (cv_.wait_until(l, limite_) == std::cv_status::timeout && armado_ &&
+                std::chrono::steady_clock::now() >= limite_) {
+                ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+                fb_cancel_operation(status, &handle_, fb_cancel_raise);
+                armado_ = false;
+            }
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool armado_ = false;
+    isc_db_handle handle_ = 0;
+    std::chrono::steady_clock::time_point limite_;
+};
+
+// Arms the watchdog for the statement running while it lives.
+class EsperaLimitada {
+public:
+    EsperaLimitada()
+    {
+        const QVariant h = conexao().isOpen() ? conexao().driver()->handle() : QVariant();
+        if (h.isValid() && h.metaType() == QMetaType::fromType<isc_db_handle>() && espera_ms > 0) {
+            Vigia::unico().arma(*static_cast<const isc_db_handle*>(h.constData()), espera_ms);
+            armado_ = true;
+        }
+    }
+    ~EsperaLimitada()
+    {
+        if (armado_)
+            Vigia::unico().desarma();
+    }
+
+private:
+    bool armado_ = false;
+};
+
+// A statement that can wait for a row: anything but a plain read.
+bool pode_esperar(const QString& sql)
+{
+    const QString s = sql.simplified().toLower();
+    return !s.startsWith("select") || s.contains(" with lock");
+}
 
 QString descreve(const QSqlError& e)
 {
@@ -32,21 +119,7 @@ QString descreve(const QSqlError& e)
     return descricao_erro_banco(ok ? codigo : 0, texto);
 }
 
-// Connection lost, server gone, network failure: Firebird's SQL code -902, or no connection at all.
-bool banco_fora_de_alcance(const QSqlError& e)
-{
-    return e.nativeErrorCode() == "-902" || !conexao().isOpen();
-}
-
-// Binds the values (preparing the statement first when asked) and runs it.
-bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar)
-{
-    if (preparar && !q.prepare(sql))
-        return false;
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    return q.exec();
-}
+bool fora_de_alcance(const QString& descricao) { return motivo_da_falha(descricao) == MotivoFalha::ForaDeAlcance; }
 
 // Bumped at every opening and closing of the connection: what was prepared on an earlier one is dropped.
 quint64 geracao_conexao = 0;
@@ -55,6 +128,47 @@ void encerra_leitura();
 // The transaction transacao() has open (a number of its own for each one); 0 when none is open.
 quint64 transacao_aberta = 0;
 quint64 transacoes = 0;
+
+// Description of a connection that is not open (closed after a reconnection failed).
+QString sem_conexao() { return descricao_erro_banco(-902, "connection is not open"); }
+
+// Binds the values (preparing the statement first when asked) and runs it; erro gets the description of a
+// failure. A statement that can wait for a row held elsewhere waits espera_maxima_ms() at most. A connection
+// found lost is opened again and the statement run once more when that cannot write twice: outside a
+// transaction, for a statement prepared here, and for a write only when it failed before it ran.
+bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar, QString& erro)
+{
+    if (!conexao().isOpen() && transacao_aberta == 0 && reconecta() && preparar) {
+        const bool so_avancar = q.isForwardOnly();
+        q = QSqlQuery(conexao());
+        q.setForwardOnly(so_avancar);
+    }
+    for (int tentativa = 0;; ++tentativa) {
+        if (!conexao().isOpen()) {
+            erro = sem_conexao();
+            return false;
+        }
+        bool pronto = !preparar || q.prepare(sql);
+        if (pronto) {
+            for (const QVariant& v : valores)
+                q.addBindValue(v);
+            const std::unique_ptr<EsperaLimitada> espera(pode_esperar(sql) ? new EsperaLimitada : nullptr);
+            if (q.exec())
+                return true;
+        }
+        erro = descreve(q.lastError());
+        const bool pode_repetir = preparar && (!pronto || !pode_esperar(sql));
+        if (tentativa > 0 || transacao_aberta != 0 || !pode_repetir || !fora_de_alcance(erro))
+            return false;
+        if (!reconecta()) {
+            erro = sem_conexao();
+            return false;
+        }
+        const bool so_avancar = q.isForwardOnly();
+        q = QSqlQuery(conexao());
+        q.setForwardOnly(so_avancar);
+    }
+}
 }
 
 // --- the connection file -----------------------------------------------------------------------
@@ -148,13 +262,29 @@ bool abre_conexao(const DadosConexao& dados, QString* erro)
         return false;
     }
     ++geracao_conexao;
+    dados_abertos = dados;
     return true;
+}
+
+bool reconecta()
+{
+    if (dados_abertos.fonte.isEmpty())
+        return false;
+    QSqlDatabase db = conexao();
+    if (!db.isValid())
+        return abre_conexao(DadosConexao(dados_abertos));
+    encerra_leitura();
+    if (db.isOpen())
+        db.close();
+    ++geracao_conexao;  // what was prepared on the lost connection is dropped
+    return db.open();
 }
 
 void fecha_conexao()
 {
     encerra_leitura();  // the database is left only with no transaction open
     ++geracao_conexao;
+    dados_abertos = {};  // closed on purpose: not opened again by itself
     registros.fecha();
     registros2.fecha();
     {
@@ -172,6 +302,27 @@ QString descricao_erro_banco(int sqlcode, const QString& texto)
     return QString("SQLCODE=%1:%2").arg(sqlcode).arg(texto);
 }
 
+MotivoFalha motivo_da_falha(const QString& descricao)
+{
+    const QString codigo = descricao.section('=', 1).section(':', 0, 0);
+    const QString texto = descricao.section(':', 1).toLower();
+    if (codigo == "-913" || texto.contains("lock conflict") || texto.contains("operation was cancelled") ||
+        texto.contains("deadlock") || texto.contains("update conflicts"))
+        return MotivoFalha::Concorrencia;
+    if (codigo == "-902" || texto.contains("shutdown") || texto.contains("connection") ||
+        texto.contains("network") || texto.contains("not connected") || texto.contains("no connection") ||
+        texto.contains("database not open"))
+        return MotivoFalha::ForaDeAlcance;
+    // "arithmetic exception, numeric overflow, or string truncation" heads a division by zero too: only
+    // its detail tells a value too long for its column.
+    if (texto.contains("string right truncation") || texto.contains("numeric value is out of range"))
+        return MotivoFalha::TextoLongo;
+    return MotivoFalha::Recusa;
+}
+
+int espera_maxima_ms() { return espera_ms; }
+void define_espera_maxima_ms(int ms) { espera_ms = ms; }
+
 // --- statements ------------------------------------------------------------------------------------
 
 bool Registros::abre(const QString& sql, const QVariantList& valores, bool silencioso)
@@ -184,8 +335,9 @@ bool Registros::abre(const QString& sql, const QVariantList& valores, bool silen
 bool Registros::le(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar, bool silencioso)
 {
     fecha();
-    if (!roda(q, sql, valores, preparar))
-        return falhou(descreve(q.lastError()), q.lastError().text(), sql, silencioso);
+    QString erro;
+    if (!roda(q, sql, valores, preparar, erro))
+        return falhou(erro, erro.section(':', 1), sql, silencioso);
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         nomes_ << r.fieldName(i);
@@ -211,11 +363,13 @@ bool Registros::le(QSqlQuery& q, const QString& sql, const QVariantList& valores
 
 bool Registros::falhou(const QString& descricao, const QString& texto, const QString& sql, bool silencioso)
 {
+    Q_UNUSED(texto);
     fecha();
     erro_ = descricao;
     ultimo_erro = erro_;
+    ultimo_comando = sql;
     if (!silencioso)
-        mensagem("Não foi possível ler o banco de dados.\n\n" + texto + "\n\n" + sql, QString(), Icone::Critico);
+        avisa_falha_banco(erro_, "Não foi possível ler o banco de dados.");
     return false;
 }
 
@@ -248,14 +402,14 @@ QVariant Registros::campo(int linha, int coluna) const
 namespace {
 bool executa_em(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar)
 {
-    if (!roda(q, sql, valores, preparar)) {
-        ultimo_erro = descreve(q.lastError());
-        // A database out of reach is no refusal the caller can explain: say so here, with the statement.
-        if (banco_fora_de_alcance(q.lastError()))
-            mensagem("O banco de dados não está acessível.\n\n" + q.lastError().text() + "\n\n" + sql, QString(),
-                     Icone::Critico);
+    QString erro;
+    afetadas = 0;
+    if (!roda(q, sql, valores, preparar, erro)) {
+        ultimo_erro = erro;
+        ultimo_comando = sql;
         return false;
     }
+    afetadas = q.numRowsAffected();
     return true;
 }
 }
@@ -270,12 +424,13 @@ bool executa_ou_avisa(const QString& sql, const QVariantList& valores)
 {
     if (executa_comando(sql, valores))
         return true;
-    mensagem("Não foi possível gravar no banco de dados.\n\n" + ultimo_erro.section(':', 1) + "\n\n" + sql,
-             QString(), Icone::Critico);
+    avisa_falha_banco(ultimo_erro);
     return false;
 }
 
 QString erro_banco() { return ultimo_erro; }
+QString comando_do_erro() { return ultimo_comando; }
+int linhas_afetadas() { return afetadas; }
 
 QVariant valor_unico(const QString& sql, const QVariantList& valores)
 {
@@ -287,9 +442,17 @@ QVariant valor_unico(const QString& sql, const QVariantList& valores)
 
 bool transacao(const std::function<bool()>& passos)
 {
+    if (!conexao().isOpen())
+        reconecta();
     QSqlDatabase db = conexao();
-    if (!db.transaction()) {
-        ultimo_erro = descreve(db.lastError());
+    bool iniciou = db.isOpen() && db.transaction();
+    if (!iniciou && db.isOpen() && fora_de_alcance(descreve(db.lastError())) && reconecta()) {
+        db = conexao();
+        iniciou = db.transaction();
+    }
+    if (!iniciou) {
+        ultimo_erro = db.isOpen() ? descreve(db.lastError()) : sem_conexao();
+        ultimo_comando.clear();
         return false;
     }
     struct Aberta {
@@ -300,6 +463,7 @@ bool transacao(const std::function<bool()>& passos)
         if (db.commit())
             return true;
         ultimo_erro = descreve(db.lastError());
+        ultimo_comando.clear();
     }
     const QString erro = ultimo_erro;
     db.rollback();
@@ -565,16 +729,28 @@ ConsultaPreparada::~ConsultaPreparada() = default;
 
 bool ConsultaPreparada::abre(Registros& r, const QVariantList& valores, bool silencioso)
 {
+    if (le_uma_vez(r, valores))
+        return true;
+    // A connection found lost is opened again, outside a transaction, and the query read once more.
+    if (transacao_aberta == 0 && fora_de_alcance(r.erro()) && reconecta() && le_uma_vez(r, valores))
+        return true;
+    if (!silencioso)
+        avisa_falha_banco(r.erro(), "Não foi possível ler o banco de dados.");
+    return false;
+}
+
+bool ConsultaPreparada::le_uma_vez(Registros& r, const QVariantList& valores)
+{
     r.fecha();
     ISC_STATUS_ARRAY status{};
     const auto falha = [&](const QString& texto) {
         p_.reset();  // prepared again next time: the connection may have changed or been lost
         const int codigo = texto.isEmpty() ? int(isc_sqlcode(status)) : 0;
         const QString t = texto.isEmpty() ? texto_do_status(status) : texto;
-        return r.falhou(descricao_erro_banco(codigo, t), t, sql_, silencioso);
+        return r.falhou(descricao_erro_banco(codigo, t), t, sql_, true);
     };
     if (!conexao_aberta())
-        return falha("O banco de dados não está conectado.");
+        return r.falhou(sem_conexao(), QString(), sql_, true);
     if (!p_ || p_->geracao != geracao_conexao) {
         p_ = std::make_unique<Preparada>();
         if (!p_->prepara(sql_, status))

@@ -43,11 +43,25 @@ void prepara_ambiente_firebird(const QString& fonte);
 // Error description of a failed statement, in the form "SQLCODE=<code>:<database text>".
 QString descricao_erro_banco(int sqlcode, const QString& texto);
 
+// Why a statement failed, in the terms a clerk is told, from its error description.
+enum class MotivoFalha {
+    Recusa,         // any other refusal of the database
+    Concorrencia,   // another desktop holds or changed the same row (waited for, cancelled, update conflict)
+    ForaDeAlcance,  // the connection is lost, the server or the database cannot be reached
+    TextoLongo,     // a text longer than its column, a number too big for it
+};
+MotivoFalha motivo_da_falha(const QString& descricao);
+
+// A statement that writes waits at most this long for a row another desktop holds; then it is cancelled
+// and fails as a concurrency failure with nothing written.
+int espera_maxima_ms();
+void define_espera_maxima_ms(int ms);
+
 // --- queries: every row read at once into memory ----------------------------------------------------
 class Registros {
 public:
     // Runs the query with its bound values. On failure the rows are empty, erro() holds the description,
-    // and (unless silencioso) the failing statement is reported to the user.
+    // and (unless silencioso) the failure is reported to the user, the statement in the details.
     bool abre(const QString& sql, const QVariantList& valores = {}, bool silencioso = false);
     void fecha();
     int RecordCount() const { return int(linhas_.size()); }
@@ -78,17 +92,23 @@ inline Registros registros;
 inline Registros registros2;
 
 // Runs an INSERT, UPDATE or DELETE. On failure returns false and erro_banco() holds the description for
-// trata_erro; nothing is shown here (the caller reports it).
+// trata_erro; nothing is shown here (the caller reports it). A row held by another desktop is waited for
+// espera_maxima_ms() at most.
 bool executa_comando(const QString& sql, const QVariantList& valores = {});
-// Same, and reports a failure to the user with the statement's own error (for statements that no
-// handler traps).
+// Same, and reports a failure to the user through the shared reporter (for statements that no handler
+// traps).
 bool executa_ou_avisa(const QString& sql, const QVariantList& valores = {});
 // Description of the last failed statement ("SQLCODE=<code>:<text>").
 QString erro_banco();
+// The text of the last failed statement (for the details of the message that reports it).
+QString comando_do_erro();
+// Rows changed by the last statement of executa_comando.
+int linhas_afetadas();
 // First column of the first row of a query (a count, a generator value); invalid on failure.
 QVariant valor_unico(const QString& sql, const QVariantList& valores = {});
 
 // Runs several statements as one: all of them or none. passos returns false to roll back.
+// A connection lost before the transaction starts is opened again first.
 bool transacao(const std::function<bool()>& passos);
 
 // A statement kept prepared and run again with other values (the same statement for every row or every
@@ -129,7 +149,13 @@ public:
     bool abre(Registros& r, const QVariantList& valores = {}, bool silencioso = false);
 
 private:
+    bool le_uma_vez(Registros& r, const QVariantList& valores);
     struct Preparada;
     QString sql_;
     std::unique_ptr<Preparada> p_;
 };
+
+// A connection found lost (the server restarted, the network dropped) is opened again with the data it
+// was opened with, at the next statement outside a transaction; false when the database is still out of
+// reach.
+bool reconecta();

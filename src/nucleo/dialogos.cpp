@@ -31,6 +31,13 @@ void Dialogos::mensagem(const QString& texto, const QString& t, Icone icone)
     caixa.exec();
 }
 
+void Dialogos::mensagem_detalhada(const QString& texto, const QString& detalhes, const QString& t, Icone icone)
+{
+    QMessageBox caixa(icone_qt(icone), t, texto, QMessageBox::Ok, QApplication::activeWindow());
+    caixa.setDetailedText(detalhes);
+    caixa.exec();
+}
+
 bool Dialogos::pergunta(const QString& texto, const QString& t, Icone icone)
 {
     QMessageBox caixa(icone_qt(icone), t, texto, QMessageBox::Yes | QMessageBox::No,
@@ -54,7 +61,13 @@ void define_dialogos(Dialogos* d) { atual = d ? d : &padrao; }
 QString titulo_programa() { return titulo; }
 void define_titulo_programa(const QString& t) { titulo = t; }
 
-void mensagem(const QString& texto, const QString& t, Icone icone) { atual->mensagem(texto, ou_titulo(t), icone); }
+void mensagem(const QString& texto, const QString& t, Icone icone, const QString& detalhes)
+{
+    if (detalhes.isEmpty())
+        atual->mensagem(texto, ou_titulo(t), icone);
+    else
+        atual->mensagem_detalhada(texto, detalhes, ou_titulo(t), icone);
+}
 bool pergunta(const QString& texto, const QString& t, Icone icone) { return atual->pergunta(texto, ou_titulo(t), icone); }
 QString pede_texto(const QString& texto, const QString& t, const QString& padrao)
 {

@@ -13,6 +13,9 @@ class Dialogos {
 public:
     virtual ~Dialogos() = default;
     virtual void mensagem(const QString& texto, const QString& titulo, Icone icone);
+    // A message with details shown on request (the database's own text and the statement of a failure).
+    virtual void mensagem_detalhada(const QString& texto, const QString& detalhes, const QString& titulo,
+                                    Icone icone);
     // Yes/No question; true for Yes.
     virtual bool pergunta(const QString& texto, const QString& titulo, Icone icone);
     // Input box; empty text when cancelled.
@@ -29,7 +32,8 @@ void define_dialogos(Dialogos* d);
 QString titulo_programa();
 void define_titulo_programa(const QString& titulo);
 
-void mensagem(const QString& texto, const QString& titulo = QString(), Icone icone = Icone::Informacao);
+void mensagem(const QString& texto, const QString& titulo = QString(), Icone icone = Icone::Informacao,
+              const QString& detalhes = QString());
 bool pergunta(const QString& texto, const QString& titulo = QString(), Icone icone = Icone::Nenhum);
 QString pede_texto(const QString& texto, const QString& titulo = QString(), const QString& padrao = QString());
 int mostra_modal(QDialog* janela);

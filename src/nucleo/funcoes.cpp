@@ -1,4 +1,5 @@
 #include "funcoes.h"
+#include "banco.h"
 #include "dialogos.h"
 #include "globais.h"
 #include <QDate>
@@ -164,7 +165,33 @@ void trata_erro(const QString& descricao)
     const QString texto = mensagem_do_erro(descricao, titulo);
     if (!texto.isEmpty())
         mensagem(texto, titulo, Icone::Informacao);
+    else
+        avisa_falha_banco(descricao);
 }
+
+namespace {
+// A database out of reach is said once per action: the statements after the first one of the same action
+// fail the same way.
+bool fora_de_alcance_avisado = false;
+
+QString motivo_em_palavras(MotivoFalha motivo)
+{
+    switch (motivo) {
+    case MotivoFalha::Concorrencia:
+        return "Outro computador está alterando este mesmo registro ou acabou de alterá-lo. Tente novamente "
+               "em instantes.";
+    case MotivoFalha::ForaDeAlcance:
+        return "O banco de dados não está acessível: verifique a rede e se o servidor está ligado, e tente "
+               "novamente.";
+    case MotivoFalha::TextoLongo:
+        return "Um dos textos é longo demais para o seu campo (ou um número é grande demais). Por favor "
+               "verifique.";
+    case MotivoFalha::Recusa:
+        break;
+    }
+    return "O banco de dados recusou a operação.";
+}
+}  // namespace
 
 void avisa_falha_banco(const QString& descricao, const QString& contexto)
 {
@@ -174,11 +201,21 @@ void avisa_falha_banco(const QString& descricao, const QString& contexto)
         mensagem(texto, titulo, Icone::Informacao);
         return;
     }
+    const MotivoFalha motivo = motivo_da_falha(descricao);
+    if (motivo == MotivoFalha::ForaDeAlcance && fora_de_alcance_avisado)
+        return;
     const QString banco = descricao.section(':', 1).trimmed();
-    QString aviso = contexto;
-    if (!banco.isEmpty())
-        aviso += (aviso.isEmpty() ? "" : "\n\n") + banco;
-    mensagem(aviso.isEmpty() ? "O banco de dados recusou a operação." : aviso, "Velinor", Icone::Critico);
+    QString detalhes = banco;
+    if (!banco.isEmpty() && !comando_do_erro().isEmpty())
+        detalhes += "\n\n" + comando_do_erro();
+    const QString aviso = (contexto.isEmpty() ? "Nada foi gravado." : contexto) + "\n\n" + motivo_em_palavras(motivo);
+    const Icone icone = motivo == MotivoFalha::Concorrencia || motivo == MotivoFalha::TextoLongo ? Icone::Aviso
+                                                                                                 : Icone::Critico;
+    mensagem(aviso, "Velinor", icone, detalhes);
+    if (motivo == MotivoFalha::ForaDeAlcance) {
+        fora_de_alcance_avisado = true;
+        QTimer::singleShot(0, [] { fora_de_alcance_avisado = false; });
+    }
 }
 
 QString nome_proprio(const QString& texto)

@@ -24,11 +24,13 @@ void seleciona_texto(QLineEdit* caixa);
 void seleciona_ao_entrar(QWidget* janela);
 // "Deseja realmente excluir este registro?" Yes/No; retorno gets "6" or "7".
 bool confirma_exclusao();
-// Shows the message for a database error description "...=<code>:...".
+// Shows the message for a database error description "...=<code>:...": a duplicate, a row in use and a
+// message raised by the database with their own texts, any other failure through avisa_falha_banco.
 void trata_erro(const QString& descricao);
-// A failed statement that must not pass unnoticed: trata_erro's message where it has one (a duplicate,
-// a row in use, a message raised by the database), otherwise the context, when given, and the
-// database's own text.
+// The one reporter of a failed statement: trata_erro's message where it has one, otherwise the context
+// ("Nada foi gravado." when none is given) and the reason in the clerk's words (another desktop changing
+// the same record, the database out of reach, a text too long for its field); the database's own text and
+// the statement go to the message's details. A database out of reach is said once per action.
 void avisa_falha_banco(const QString& descricao, const QString& contexto = {});
 // First letter of every blank-separated word upper case, the rest lower case.
 QString nome_proprio(const QString& texto);

@@ -259,7 +259,7 @@ void PadraoCadastro::dados_da_grid(const QString& sql, const QVariantList& valor
         const QString erro = registros.erro();
         registros.fecha();
         if (def.mostra_erros)
-            mensagem(erro.section(':', 1), QString(), Icone::Nenhum);
+            avisa_falha_banco(erro, "Não foi possível ler o banco de dados.");
         return;  // the list keeps what it showed
     }
     {

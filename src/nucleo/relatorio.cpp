@@ -1,6 +1,7 @@
 #include "relatorio.h"
 #include "banco.h"
 #include "dialogos.h"
+#include "funcoes.h"
 #include <limits>
 #include <QAction>
 #include <QApplication>
@@ -461,8 +462,7 @@ std::unique_ptr<ControleRelatorio::Documento> ControleRelatorio::prepara()
         d->modelo.titulo = QFileInfo(arquivo).completeBaseName();
     Registros r;
     if (!r.abre(sql_do_modelo(d->modelo, d->formula), {d->formula.codigo}, true)) {
-        mensagem("Não foi possível ler os dados do relatório " + nome + ":\n" + r.erro().section(':', 1),
-                 QString(), Icone::Aviso);
+        avisa_falha_banco(r.erro(), "Não foi possível ler os dados do relatório " + nome + ".");
         return nullptr;
     }
     if (r.vazio()) {

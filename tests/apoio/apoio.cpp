@@ -54,6 +54,12 @@ void DialogosTeste::mensagem(const QString& texto, const QString& titulo, Icone 
     registros << Registro{"mensagem", texto, titulo, icone};
 }
 
+void DialogosTeste::mensagem_detalhada(const QString& texto, const QString& detalhes, const QString& titulo,
+                                       Icone icone)
+{
+    registros << Registro{"mensagem", texto, titulo, icone, detalhes};
+}
+
 bool DialogosTeste::pergunta(const QString& texto, const QString& titulo, Icone icone)
 {
     registros << Registro{"pergunta", texto, titulo, icone};

@@ -34,6 +34,7 @@ public:
         QString texto;
         QString titulo;
         Icone icone;
+        QString detalhes;  // a message's details (the database's text and the statement of a failure)
     };
     QList<Registro> registros;
     QQueue<bool> respostas;              // answers to pergunta (default: Yes)
@@ -45,6 +46,8 @@ public:
     DialogosTeste();
     ~DialogosTeste() override;
     void mensagem(const QString& texto, const QString& titulo, Icone icone) override;
+    void mensagem_detalhada(const QString& texto, const QString& detalhes, const QString& titulo,
+                            Icone icone) override;
     bool pergunta(const QString& texto, const QString& titulo, Icone icone) override;
     QString pede_texto(const QString& texto, const QString& titulo, const QString& padrao) override;
     int mostra_modal(QDialog* janela) override;

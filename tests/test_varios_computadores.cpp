@@ -1,0 +1,309 @@
+// Several desktops on one database, through the loopback Firebird server that test.sh starts: a save that
+// meets another desktop's change is refused aloud with nothing written, a held row is waited for a bounded
+// time, enrollments made at once keep distinct roll numbers, a grade sheet never writes over what another
+// desktop saved meanwhile, and a lost connection comes back at the next action.
+#include "apoio/apoio.h"
+#include "apoio/ficha_teste.h"
+#include "apoio/servidor_teste.h"
+#include "escola/frm_matriculas.h"
+#include "nucleo/banco.h"
+#include "nucleo/globais.h"
+#include "nucleo/interface.h"
+#include "nucleo/perfil.h"
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+template <class T> T* filho(QObject* pai, const QString& nome)
+{
+    T* c = pai->findChild<T*>(nome);
+    if (!c)
+        qFatal("sem o controle %s", qPrintable(nome));
+    return c;
+}
+void clica(QObject* janela, const QString& botao) { filho<QPushButton>(janela, botao)->click(); }
+
+// A class with Carlos Lima 1, Ana Beatriz 2, Bruno Costa 3 on a database of the server, the year selected.
+struct Cenario {
+    BancoServidor banco;
+    DialogosTeste d;
+    fixture::Turma t;
+    explicit Cenario(int alunos = 3)
+    {
+        if (!banco.ok())
+            return;
+        define_perfil(perfil_regular());
+        t = fixture::turma(alunos);
+        ano_letivo_atual = qint16(t.ano);
+    }
+};
+#define PREPARA(c)                                                                                               \
+    if (!(c).banco.ok())                                                                                         \
+        QFAIL(qPrintable((c).banco.erro()));
+
+// The enrollment dialog: choose the student (when named), let the other desktop act, type the roll number
+// (when given) and press "&Gravar"; a dialog that stays open is then cancelled.
+struct NoDialogo {
+    QString aluno, chamada;
+    std::function<void()> antes_de_gravar;
+    QString proposta;            // the roll number the dialog opened with
+    bool ficou_aberto = false;   // still open after "&Gravar"
+};
+void grava_no_dialogo(DialogosTeste& d, NoDialogo& n)
+{
+    d.janelas << [&n](QDialog* j) {
+        n.proposta = filho<QLineEdit>(j, "Text3")->text();
+        if (!n.aluno.isEmpty())
+            clica(j, "Command2");
+        if (n.antes_de_gravar)
+            n.antes_de_gravar();
+        if (!n.chamada.isEmpty())
+            filho<QLineEdit>(j, "Text3")->setText(n.chamada);
+        clica(j, "Command1");
+        n.ficou_aberto = j->isVisible();
+        if (j->isVisible())
+            j->reject();
+    };
+    if (!n.aluno.isEmpty())
+        d.janelas << [nome = n.aluno](QDialog* j) {
+            auto* grade = filho<QTableWidget>(j, "grid1");
+            for (int r = 0; r < grade->rowCount(); ++r)
+                if (texto_da_celula(grade, r, 1) == nome) {
+                    grade->setCurrentCell(r, 1);
+                    clica(j, "CmdOk");
+                    return;
+                }
+            j->reject();
+        };
+}
+
+int chamada(int matricula) { return conta("select nchamada from alunos_classe where ncodigo = ?", {matricula}); }
+
+// The one message of a refusal: Portuguese first words, neither the engine's English text nor the statement.
+void confere_recusa(const DialogosTeste& d, const QString& motivo)
+{
+    QCOMPARE(d.mensagens().size(), 1);
+    const QString texto = d.mensagens().first();
+    QVERIFY2(texto.startsWith("Nada foi gravado"), qPrintable(texto));
+    QVERIFY2(texto.contains(motivo, Qt::CaseInsensitive), qPrintable(texto));
+    for (const char* ingles : {"deadlock", "update", "cancel", "concurrent", "select", "Unable", "SQLCODE"})
+        QVERIFY2(!texto.contains(ingles, Qt::CaseInsensitive), qPrintable(texto));
+    // the engine's own text and the statement are in the details
+    const QString detalhes = d.registros.last().detalhes;
+    QVERIFY2(detalhes.contains("cancelled") || detalhes.contains("concurrent update"), qPrintable(detalhes));
+    QVERIFY2(detalhes.contains("alunos_classe"), qPrintable(detalhes));
+}
+}
+
+class TesteVariosComputadores : public QObject {
+    Q_OBJECT
+private slots:
+    void gravacao_recusada_e_avisada_data();
+    void gravacao_recusada_e_avisada();
+    void matricula_ao_mesmo_tempo_data();
+    void matricula_ao_mesmo_tempo();
+    void ficha_nao_grava_sobre_outro_computador();
+    void alteracao_da_matricula_nao_grava_sobre_outro_computador();
+    void conexao_volta();
+};
+
+// Another desktop holds the row this one saves. When it commits during the wait, the save fails (an update
+// conflict); when it holds the row beyond the bound, the save is cancelled after a few seconds while the
+// row is still held. Either way nothing is written, the message says why, the dialog keeps what was typed.
+void TesteVariosComputadores::gravacao_recusada_e_avisada_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<double>("segura");
+    QTest::addColumn<bool>("confirma");
+    QTest::newRow("alterar; o outro grava durante a espera") << "altera" << 1.0 << true;
+    QTest::newRow("excluir; o outro grava durante a espera") << "exclui" << 1.0 << true;
+    QTest::newRow("alterar; o outro segura além do limite") << "altera" << 30.0 << false;
+    QTest::newRow("excluir; o outro segura além do limite") << "exclui" << 30.0 << false;
+}
+
+void TesteVariosComputadores::gravacao_recusada_e_avisada()
+{
+    QFETCH(QString, acao);
+    QFETCH(double, segura);
+    QFETCH(bool, confirma);
+    Cenario c;
+    PREPARA(c);
+    const int carlos = c.t.matriculas[0];
+    FrmMatriculas w;
+    filho<QTableWidget>(&w, "Grid2")->setCurrentCell(1, 2);
+    auto outro = c.banco.segura({QString("update alunos_classe set nchamada = 40 where ncodigo = %1").arg(carlos)},
+                                segura, confirma);
+    QVERIFY(outro);
+    NoDialogo n;
+    n.chamada = "7";
+    QElapsedTimer relogio;
+    relogio.start();
+    if (acao == "altera") {
+        grava_no_dialogo(c.d, n);
+        clica(&w, "Command5");
+        QVERIFY(n.ficou_aberto);
+    } else {
+        clica(&w, "Command2");
+        c.d.registros.removeFirst();  // the confirmation
+    }
+    qInfo("the save waited %lld ms for the row held by another desktop", relogio.elapsed());
+    if (!confirma) {
+        QCOMPARE(outro->state(), QProcess::Running);  // it returned while the row was still held
+        outro->kill();
+    }
+    QVERIFY(outro->waitForFinished(30000));
+    confere_recusa(c.d, "outro computador");
+    QCOMPARE(chamada(carlos), confirma ? 40 : 1);
+}
+
+// Another desktop enrolls between the proposal and the save: a roll number taken meanwhile is not given
+// twice, a student enrolled meanwhile is not enrolled twice.
+void TesteVariosComputadores::matricula_ao_mesmo_tempo_data()
+{
+    QTest::addColumn<bool>("mesmo_aluno");
+    QTest::newRow("outro aluno com o numero proposto") << false;
+    QTest::newRow("o mesmo aluno") << true;
+}
+
+void TesteVariosComputadores::matricula_ao_mesmo_tempo()
+{
+    QFETCH(bool, mesmo_aluno);
+    Cenario c;
+    PREPARA(c);
+    const int helena = fixture::aluno("Helena Prado");
+    const int igor = fixture::aluno("Igor Ramos");
+    FrmMatriculas w;
+    NoDialogo n;
+    n.aluno = "Helena Prado";
+    n.antes_de_gravar = [&] {
+        QVERIFY(c.banco.outro_executa("insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, "
+                                      "csituacao, cobs, nchamada) values (?, ?, '2013-02-03', 'Cursando', '', 4)",
+                                      {mesmo_aluno ? helena : igor, c.t.classe}));
+    };
+    grava_no_dialogo(c.d, n);
+    clica(&w, "Command1");
+    QCOMPARE(n.proposta, QString("4"));
+    QCOMPARE(conta("select count(*) from (select nchamada from alunos_classe where nperiodo_curso_classe = ? "
+                   "group by nchamada having count(*) > 1)",
+                   {c.t.classe}),
+             0);
+    QCOMPARE(conta("select count(*) from alunos_classe where naluno = ? and csituacao = 'Cursando'", {helena}), 1);
+    if (mesmo_aluno) {
+        QVERIFY(n.ficou_aberto);
+        QCOMPARE(c.d.mensagens().size(), 1);
+        QVERIFY2(c.d.ultima().contains("já está matriculado"), qPrintable(c.d.ultima()));
+    } else {
+        QCOMPARE(conta("select nchamada from alunos_classe where naluno = ?", {helena}), 5);
+    }
+}
+
+// A grade saved on desktop B while desktop A shows the older sheet: A's save writes nothing, says so, and
+// A's sheet shows what B saved.
+void TesteVariosComputadores::ficha_nao_grava_sobre_outro_computador()
+{
+    Cenario c(1);
+    PREPARA(c);
+    const int carlos = c.t.matriculas[0];
+    const int aula = fixture::aula(c.t.classe, fixture::disciplina("Matemática"), c.t.professor);
+    codigo_curso_escolhido = c.t.classe;
+    retorno = "Primeira Série - A - Anual";
+    Ficha f;
+    QVERIFY(f.ok);
+    QCOMPARE(codigo_da_linha(f.alunos()), qint32(carlos));
+    // B saves a grade of the first bimester.
+    QVERIFY(c.banco.outro_executa("insert into notas_bimestrais (naluno_classe, ndisciplina_professor_classe, "
+                                  "cmedia_pb) values (?, ?, '9')",
+                                  {carlos, aula}));
+    // A types another bimester's grade and saves.
+    QVERIFY(f.digita(1, 3, "5"));
+    f.botao("Gravar")->click();
+    QCOMPARE(consulta("select cmedia_pb from notas_bimestrais where naluno_classe = ?", {carlos}).toString(),
+             QString("9"));
+    QVERIFY(consulta("select cmedia_sb from notas_bimestrais where naluno_classe = ?", {carlos}).isNull());
+    QCOMPARE(conta("select count(*) from faltas_bimestrais where naluno_classe = ?", {carlos}), 0);
+    QCOMPARE(c.d.mensagens().size(), 1);
+    QVERIFY2(c.d.ultima().startsWith("Nada foi gravado"), qPrintable(c.d.ultima()));
+    QVERIFY2(c.d.ultima().contains("outro computador"), qPrintable(c.d.ultima()));
+    QCOMPARE(texto_da_celula(f.notas(), 1, 2), QString("9"));
+    QCOMPARE(texto_da_celula(f.notas(), 1, 3), QString(""));
+    // Saved again on what is stored now: written.
+    c.d.limpa();
+    QVERIFY(f.digita(1, 3, "6"));
+    f.botao("Gravar")->click();
+    QCOMPARE(c.d.mensagens(), QStringList());
+    QCOMPARE(consulta("select cmedia_sb from notas_bimestrais where naluno_classe = ?", {carlos}).toString(),
+             QString("6"));
+    QCOMPARE(consulta("select cmedia_pb from notas_bimestrais where naluno_classe = ?", {carlos}).toString(),
+             QString("9"));
+}
+
+// The enrollment dialog's change checks its row the same way.
+void TesteVariosComputadores::alteracao_da_matricula_nao_grava_sobre_outro_computador()
+{
+    Cenario c;
+    PREPARA(c);
+    const int carlos = c.t.matriculas[0];
+    FrmMatriculas w;
+    filho<QTableWidget>(&w, "Grid2")->setCurrentCell(1, 2);
+    NoDialogo n;
+    n.chamada = "7";
+    n.antes_de_gravar = [&] {
+        QVERIFY(c.banco.outro_executa("update alunos_classe set nchamada = 40 where ncodigo = ?", {carlos}));
+    };
+    grava_no_dialogo(c.d, n);
+    clica(&w, "Command5");
+    QCOMPARE(chamada(carlos), 40);
+    QCOMPARE(c.d.mensagens().size(), 1);
+    QVERIFY2(c.d.ultima().startsWith("Nada foi gravado"), qPrintable(c.d.ultima()));
+    QVERIFY2(c.d.ultima().contains("outro computador"), qPrintable(c.d.ultima()));
+    // the list shows what is stored
+    QCOMPARE(texto_da_celula(filho<QTableWidget>(&w, "Grid2"), 3, 1), QString("40"));
+}
+
+// The server drops the connection: the next action reconnects and works. While the database is out of
+// reach an action says so once and opens no dialog; when it is back the next action works.
+void TesteVariosComputadores::conexao_volta()
+{
+    Cenario c;
+    PREPARA(c);
+    FrmMatriculas w;
+    const QVariant eu = consulta("select current_connection from rdb$database");
+    QVERIFY(c.banco.outro_executa("delete from mon$attachments where mon$attachment_id = ?", {eu}));
+    NoDialogo n;
+    c.d.janelas << [&n](QDialog* j) {
+        n.proposta = filho<QLineEdit>(j, "Text3")->text();
+        j->reject();
+    };
+    clica(&w, "Command1");
+    QCOMPARE(c.d.mensagens(), QStringList());
+    QCOMPARE(c.d.janelas_abertas, QStringList{"frmDadosDaMatricula"});
+    QCOMPARE(n.proposta, QString("4"));
+
+    QVERIFY(c.banco.gfix({"-shut", "full", "-force", "0"}));
+    c.d.limpa();
+    clica(&w, "Command1");
+    QCOMPARE(c.d.janelas_abertas, QStringList());
+    QCOMPARE(c.d.mensagens().size(), 1);
+    QVERIFY2(c.d.ultima().contains("não está acessível"), qPrintable(c.d.ultima()));
+    QVERIFY2(!c.d.ultima().contains("select"), qPrintable(c.d.ultima()));
+    QVERIFY2(c.d.registros.last().detalhes.contains("select max(nchamada)"), qPrintable(c.d.registros.last().detalhes));
+
+    QVERIFY(c.banco.gfix({"-online"}));
+    c.d.limpa();
+    n.proposta.clear();
+    c.d.janelas << [&n](QDialog* j) {
+        n.proposta = filho<QLineEdit>(j, "Text3")->text();
+        j->reject();
+    };
+    clica(&w, "Command1");
+    QCOMPARE(c.d.mensagens(), QStringList());
+    QCOMPARE(n.proposta, QString("4"));
+    QCOMPARE(ano_letivo_atual, qint16(c.t.ano));
+}
+
+QTEST_MAIN(TesteVariosComputadores)
+#include "test_varios_computadores.moc"
