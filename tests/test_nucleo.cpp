@@ -454,7 +454,7 @@ void TesteNucleo::consulta_preparada_ve_o_gravado()
     // a broken query is reported with its statement, as the plain reader does
     ConsultaPreparada errada("select * from tabela_que_nao_existe where ncodigo = ?");
     QVERIFY(!errada.abre(r, {1}));
-    QVERIFY(d.ultima().contains("tabela_que_nao_existe"));
+    QVERIFY(d.registros.last().detalhes.contains("tabela_que_nao_existe"));
     QVERIFY(erro_banco().startsWith("SQLCODE=-204:"));
 }
 
