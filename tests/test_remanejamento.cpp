@@ -461,9 +461,9 @@ void TesteRemanejamento::teclas()
     QApplication::setActiveWindow(&w);
     auto* remanejar = w.findChild<QPushButton*>("Command4");
     remanejar->setFocus();
+    // Enter on a focused button presses it: nothing chosen yet
     QTest::keyClick(remanejar, Qt::Key_Return);
-    QVERIFY(!remanejar->hasFocus());
-    QVERIFY(dialogos->mensagens().isEmpty());
+    QCOMPARE(dialogos->mensagens(), QStringList{PREENCHA});
     auto* t1 = w.findChild<QLineEdit*>("Text1");
     t1->setFocus();
     QTest::keyClick(t1, Qt::Key_Return);

@@ -97,16 +97,6 @@ void JanelaMovimento::termina_montagem()
     instala_teclas(this, teclas);
 }
 
-void JanelaMovimento::keyPressEvent(QKeyEvent* e)
-{
-    // The key filter moves on from the boxes; a focused button passes Enter up to here.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 // --- the undo lists --------------------------------------------------------------------------------
 
 JanelaDesfaz::JanelaDesfaz(QWidget* pai, const QString& nome, const QString& legenda, const QString& cabecalho,

@@ -32,8 +32,6 @@ protected:
     // Call once every control exists: installs the key handling and the select-on-focus.
     void termina_montagem();
 
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
     QGridLayout* campos_;
     QHBoxLayout* botoes_;

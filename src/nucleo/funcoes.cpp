@@ -85,8 +85,8 @@ public:
             int tecla = k->text()[0].unicode();
             if (k->key() == Qt::Key_Backspace)
                 tecla = 8;
-            else if (tecla < 32)
-                return false;  // Enter, Tab and other controls go on to the window
+            else if (!k->text()[0].isPrint())
+                return false;  // Delete, Enter, Tab and other controls are no typed characters
             const int digitada = tecla;
             mascara_digitacao(caixa, tipo_, tecla);
             if (tecla != 0 && tecla != digitada) {

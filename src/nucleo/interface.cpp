@@ -30,6 +30,8 @@ QTableWidget* cria_grade(QWidget* pai, const QString& nome)
     g->verticalHeader()->setVisible(false);
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
     g->setWordWrap(false);
+    // Tab and Shift+Tab leave the grid instead of stepping from cell to cell.
+    g->setTabKeyNavigation(false);
     return g;
 }
 
@@ -263,13 +265,21 @@ public:
             return e->type() == QEvent::KeyPress;
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && e->type() == QEvent::KeyPress) {
-            if (qobject_cast<QAbstractButton*>(foco) || o_.enter_proprio.contains(foco))
+            if (o_.enter_proprio.contains(foco))
                 return false;
             for (QWidget* w : o_.enter_proprio)
                 if (w->isAncestorOf(foco))
                     return false;
+            // A focused push button is pressed; anywhere else the focus moves on as Tab moves it from the
+            // window, never by the focused control's own Tab (a list would step to its next row).
+            auto* botao = qobject_cast<QAbstractButton*>(foco);
+            if (botao && !botao->isCheckable()) {
+                if (botao->isEnabled())
+                    botao->click();
+                return true;
+            }
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QApplication::sendEvent(foco, &tab);
+            QApplication::sendEvent(janela_, &tab);
             return true;
         }
         return false;

@@ -21,7 +21,7 @@ class Registros;
 // Widths given in twips (15 twips per pixel at 96 dpi).
 int twips(int valor);
 
-// A grid (QTableWidget) read-only, whole rows selected, one row at a time.
+// A grid (QTableWidget) read-only, whole rows selected, one row at a time; Tab leaves it.
 QTableWidget* cria_grade(QWidget* pai, const QString& nome);
 
 // When a grid kept at a minimum of rows shows its vertical scroll bar.
@@ -63,8 +63,9 @@ void limita_texto(QPlainTextEdit* caixa, int maximo);
 QLabel* rotulo(QWidget* pai, const QString& texto, const QString& nome = QString());
 QPushButton* botao(QWidget* pai, const QString& texto, const QString& nome);
 
-// Key filter for a window: Enter moves to the next field (unless the focus is on a button or one of
-// the excluded widgets), F5 moves the focus to the save button if enabled, F12 runs a lookup.
+// Key filter for a window: Enter on a focused push button presses it; anywhere else (but in the excluded
+// widgets) it moves the focus to the next control as Tab does, leaving a list without changing its
+// current row. F5 moves the focus to the save button if enabled, F12 runs a lookup.
 struct OpcoesTeclas {
     QAbstractButton* gravar = nullptr;                // F5 target
     std::function<void(QWidget* foco)> f12;           // F12 action (may be empty)

@@ -68,6 +68,7 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
             auto* combo = new QComboBox(pai_campo);
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setCompleter(nullptr);   // what is typed is what is saved: "f" stays "f"
             combo->addItems(c.itens);
             combo->setCurrentIndex(-1);
             if (c.tamanho > 0)
