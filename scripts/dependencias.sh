@@ -4,6 +4,7 @@
 set -euo pipefail
 pacotes=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-ibase firebird3.0-server-core
          firebird3.0-utils firebird3.0-server firebird-dev libfbclient2 libsodium-dev libxlsxwriter-dev
+         qt6-translations-l10n
          "$@")
 faltam=()
 for p in "${pacotes[@]}"; do

@@ -6,6 +6,8 @@
 #include "nucleo/inicio.h"
 #include "nucleo/perfil.h"
 #include <QAction>
+#include <QDir>
+#include <QLocale>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 class TesteInicio : public QObject {
     Q_OBJECT
@@ -20,6 +23,10 @@ private slots:
     void arquivo_invalido_nao_abre_data();
     void arquivo_invalido_nao_abre();
     void arquivo_valido_mostra_principal();
+    void usuario_sem_acesso_nao_abre();
+    void traducoes_do_qt();
+    void sigterm_encerra_data();
+    void sigterm_encerra();
     void dois_processos_no_mesmo_arquivo();
     void servidor_pela_rede();
     void grava_arquivo_so_para_o_dono();
@@ -31,8 +38,9 @@ private slots:
 
 static QString DADOS_TESTE_SENHA = "senha-de-teste";
 
-// Runs the start-up against a path.txt with the given content in a folder of its own.
-static bool inicia_com(const QByteArray* conteudo, DialogosTeste& d)
+// Runs the start-up against a path.txt with the given content in a folder of its own; no_principal runs
+// where the program would show its first window. False when the start-up failed (and na_falha ran).
+static bool inicia_com(const QByteArray* conteudo, DialogosTeste& d, const std::function<void()>& no_principal = {})
 {
     QTemporaryDir pasta;
     if (conteudo) {
@@ -43,7 +51,14 @@ static bool inicia_com(const QByteArray* conteudo, DialogosTeste& d)
     define_pasta_programas(pasta.path());
     bool mostrou = false;
     bool falhou = false;
-    inicializa_sistema([&] { mostrou = true; return 0; }, [&] { falhou = true; });
+    inicializa_sistema(
+        [&] {
+            mostrou = true;
+            if (no_principal)
+                no_principal();
+            return 0;
+        },
+        [&] { falhou = true; });
     define_pasta_programas({});
     Q_UNUSED(d);
     return mostrou && !falhou;
@@ -82,6 +97,80 @@ void TesteInicio::arquivo_valido_mostra_principal()
     const QByteArray conteudo = (arquivo + "=SYSDBA=" + DADOS_TESTE_SENHA).toUtf8();
     QVERIFY(inicia_com(&conteudo, d));
     QVERIFY(d.mensagens().isEmpty());
+}
+
+// The embedded engine opens the file under any user name; a user without rights on the tables cannot
+// use it: the same message as a missing database, and the program goes no further.
+void TesteInicio::usuario_sem_acesso_nao_abre()
+{
+    BancoTeste banco;
+    const QString arquivo = banco.arquivo();
+    fecha_conexao();
+    DialogosTeste d;
+    const QByteArray conteudo = (arquivo + "=NINGUEM=x").toUtf8();
+    QVERIFY(!inicia_com(&conteudo, d));
+    QCOMPARE(d.mensagens(), QStringList{MSG_BANCO_NAO_LOCALIZADO});
+    QVERIFY(!conexao_aberta());
+}
+
+// Qt's own texts (standard buttons, the text boxes' menu) and what it formats come in Portuguese.
+void TesteInicio::traducoes_do_qt()
+{
+    BancoTeste banco;
+    const QString arquivo = banco.arquivo();
+    fecha_conexao();
+    DialogosTeste d;
+    const QByteArray conteudo = (arquivo + "=SYSDBA=x").toUtf8();
+    QString desfazer, cancelar, data;
+    QVERIFY(inicia_com(&conteudo, d, [&] {
+        desfazer = QCoreApplication::translate("QLineEdit", "&Undo");
+        cancelar = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        data = QLocale().toString(QDate(2013, 3, 15), QLocale::ShortFormat);
+    }));
+    QCOMPARE(desfazer, QString("&Desfazer"));
+    QCOMPARE(cancelar, QString("Cancelar"));
+    QCOMPARE(data, QString("15/03/2013"));
+}
+
+void TesteInicio::sigterm_encerra_data()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<bool>("com_banco");
+    QTest::newRow("modreg, mensagem") << "modreg" << false;
+    QTest::newRow("modcad, mensagem") << "modcad" << false;   // then the database-access window would follow
+    QTest::newRow("modreg, janela principal") << "modreg" << true;
+    QTest::newRow("atalho, login") << "atalho" << true;
+}
+
+// A real program showing its message (database not found) or its first window: SIGTERM ends it.
+void TesteInicio::sigterm_encerra()
+{
+    QFETCH(QString, programa);
+    QFETCH(bool, com_banco);
+    QTemporaryDir pasta;
+    const QDir dir(pasta.path());
+    const QString destino = dir.filePath(programa);
+    QVERIFY(QFile::copy(QDir(VELINOR_PROGRAMAS).filePath(programa), destino));
+    QVERIFY(QFile::setPermissions(destino, QFile::permissions(destino) | QFileDevice::ExeOwner));
+    const QString banco = dir.filePath(com_banco ? "velinor.fdb" : "nao-existe.fdb");
+    if (com_banco)
+        QVERIFY(QFile::copy(VELINOR_MODELO, banco));
+    QFile f(dir.filePath("path.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(banco.toUtf8() + "=SYSDBA=x");
+    f.close();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(destino, {});
+    QVERIFY(p.waitForStarted());
+    // long enough to reach the message or the window; the check below does not time it
+    QVERIFY(!p.waitForFinished(3000));
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY2(p.waitForFinished(60000), "the program did not end on SIGTERM");
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+    }
 }
 
 void TesteInicio::dois_processos_no_mesmo_arquivo()

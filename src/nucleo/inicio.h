@@ -10,13 +10,18 @@ inline const QString MSG_BANCO_NAO_LOCALIZADO =
     "O banco de dados não foi localizado! Por favor informe o caminho correto e tente novamente "
     "executar o Velinor.";
 
-// Reads path.txt beside the program and opens the connection; on failure shows the database-not-found
-// message under the title "Velinor" and returns false.
+// Reads path.txt beside the program, opens the connection and reads a table of the schema; on failure
+// shows the database-not-found message under the title "Velinor" and returns false.
 bool conecta_pelo_arquivo();
 
-// Lets the process end on SIGTERM/SIGINT even though the database client traps them.
+// Lets the process end on SIGTERM/SIGINT even though the database client traps them: every event loop
+// ends, whatever window or message is shown.
 void instala_fim_por_sinal();
 
-// The whole start-up of a program: connection, then mostra_principal() runs the program's windows and
-// returns the exit code. When the connection fails, na_falha (if given) runs after the message.
+// Qt's own dialogs, menus and buttons in Brazilian Portuguese, and the pt_BR locale for what Qt formats.
+void carrega_traducoes();
+
+// The whole start-up of a program: Qt's translations, the connection, then mostra_principal() runs the
+// program's windows and returns the exit code. When the connection fails, na_falha (if given) runs after
+// the message, unless the process was told to end meanwhile.
 int inicializa_sistema(const std::function<int()>& mostra_principal, const std::function<void()>& na_falha = {});
