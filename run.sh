@@ -4,12 +4,24 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 raiz=$PWD
-scripts/dependencias.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
-
 bin=$raiz/build/bin
 banco=$raiz/dados/velinor.fdb
+
+# path.txt names the database in the 8-bit text the programs read; a database path that cannot be
+# written so (a folder name outside the Latin alphabet, or with "=") stops everything here.
+if [ ! -f "$bin/path.txt" ] && ! scripts/grava_path.sh /dev/null "$banco" SYSDBA x 2>/dev/null; then
+  echo "O Velinor não pode ser usado nesta pasta: o caminho do banco de dados" >&2
+  echo "  $banco" >&2
+  echo "contém \"=\" ou caracteres fora do alfabeto latino, que path.txt não guarda." >&2
+  echo "Coloque o Velinor numa pasta sem esses caracteres e execute ./run.sh de novo." >&2
+  exit 1
+fi
+
+scripts/dependencias.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Only the programs and what they need; ./test.sh builds the tests.
+cmake --build build --target programas
+
 export FIREBIRD=$bin/firebird
 export FIREBIRD_LOCK=$raiz/dados/.firebird-lock
 if [ ! -f "$banco" ]; then
@@ -20,7 +32,7 @@ if [ ! -f "$banco" ]; then
 fi
 if [ ! -f "$bin/path.txt" ]; then
   # The embedded engine does not check the password; a server would (see README).
-  (umask 077; printf '%s=%s=%s' "$banco" SYSDBA "$(head -c 18 /dev/urandom | base64 | tr -d '=+/')" > "$bin/path.txt")
+  scripts/grava_path.sh "$bin/path.txt" "$banco" SYSDBA "$(head -c 18 /dev/urandom | base64 | tr -d '=+/')"
 fi
 
 programa=${1:-atalho}
