@@ -132,6 +132,7 @@ private slots:
     void transferencia();
     void modos_e_teclas();
     void data_de_nascimento();
+    void disposicao_dos_campos();
 
 private:
     std::unique_ptr<BancoTeste> banco;
@@ -484,6 +485,28 @@ void TesteCadAluno::data_de_nascimento()
     data->setText("31/02/2010");
     QTest::keyClick(data, Qt::Key_Return);   // leaves the box
     QCOMPARE(data->text(), QString());
+}
+
+// The ETR build shows every field in two columns, the right one as wide as the left; the Infantil build
+// has "UF:" on the "Cidade:" row. With long texts in place, every visible box shows a long text whole
+// up to the width the window gives it.
+void TesteCadAluno::disposicao_dos_campos()
+{
+    define_perfil(perfil_etr());
+    {
+        Janela w;
+        const int esquerda = w.caixa("Text1")->width();
+        for (const char* nome : {"Text15", "Text19", "Text20", "Text10", "Text11", "Text9"})
+            QVERIFY2(w.caixa(nome)->width() >= esquerda,
+                     qPrintable(QString("%1: %2 < %3").arg(nome).arg(w.caixa(nome)->width()).arg(esquerda)));
+    }
+    define_perfil(perfil_infantil());
+    {
+        Janela w;
+        QCOMPARE(w.caixa("Text7")->geometry().center().y(), w.caixa("Text6")->geometry().center().y());
+        QVERIFY(w.caixa("Text7")->x() > w.caixa("Text6")->geometry().right());
+        QVERIFY(w.caixa("Text13")->y() > w.caixa("Text6")->y());   // CEP on the next row
+    }
 }
 
 QTEST_MAIN(TesteCadAluno)

@@ -65,6 +65,7 @@ private slots:
     void lista_as_classes_do_ano_e_do_nivel_data();
     void lista_as_classes_do_ano_e_do_nivel();
     void esc_nao_fecha();
+    void nada_cortado();
 };
 
 void TesteDesistentes::init()
@@ -262,6 +263,25 @@ void TesteDesistentes::esc_nao_fecha()
     QVERIFY(w.j.isVisible());
     w.clica("Command3");
     QVERIFY(!w.j.isVisible());
+}
+
+
+
+
+// A long name, the situation and the date are shown whole.
+void TesteDesistentes::nada_cortado()
+{
+    const int longo = fixture::aluno("Maria Eduarda Albuquerque de Vasconcelos Cavalcanti");
+    fixture::matricula(longo, t.classe, "Transferido");
+    QVERIFY(executa_comando("update alunos_classe set csituacao = 'Desistente', ddata_desistencia = '2013-11-10', "
+                            "cobs = 'Mudou-se para outra cidade com a família' where ncodigo = ?",
+                            {t.matriculas[0]}));
+    Janela w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.j));
+    clica_na_linha(w.Grid1, 0);
+    QVERIFY(w.Grid2->rowCount() >= 4);
+    QCOMPARE(textos_cortados(w.Grid2), QStringList());
+    QCOMPARE(textos_cortados(w.Grid1), QStringList());
 }
 
 QTEST_MAIN(TesteDesistentes)

@@ -261,6 +261,8 @@ void TesteDispensas::dialogo_lista_toda_a_classe()
     QCOMPARE(texto_da_celula(grade, linha, 2), QString("01/02/2013"));
     // Enter in the grid chooses.
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(textos_cortados(grade), QStringList());   // names and enrollment dates whole
     grade->setCurrentCell(linha, 1);
     dlg.findChild<QLineEdit*>("Text1")->setText("Motivo");
     QTest::keyClick(grade, Qt::Key_Return);

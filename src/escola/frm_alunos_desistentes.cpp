@@ -1,6 +1,7 @@
 #include "frm_alunos_desistentes.h"
 #include "lancamentos.h"
 #include "nucleo/banco.h"
+#include "nucleo/colunas_grade.h"
 #include "nucleo/conversor_data.h"
 #include "nucleo/dialogos.h"
 #include "nucleo/funcoes.h"
@@ -73,6 +74,7 @@ void FrmAlunosDesistentes::mostra_cursos()
     registros.abre(comando_sql);
     preenche_grade(Grid1, registros, {{}, {0, 8500}});
     registros.fecha();
+    acerta_colunas(Grid1, {});
 }
 
 void FrmAlunosDesistentes::mostra_alunos()
@@ -91,6 +93,7 @@ void FrmAlunosDesistentes::mostra_alunos()
     registros.abre(comando_sql);
     preenche_grade(Grid2, registros, {{}, {0, 3000, 1000, 1000, 3500}});
     registros.fecha();
+    acerta_colunas(Grid2, {});
 }
 
 void FrmAlunosDesistentes::limpa_campos()

@@ -40,6 +40,14 @@ CampoCadastro sexo(int lado = 0)
     return c;
 }
 
+// "UF:" on the "Cidade:" row (the Infantil build).
+CampoCadastro uf_ao_lado()
+{
+    CampoCadastro c = texto("Text7", "UF:", "cuf", 2);
+    c.ao_lado = true;
+    return c;
+}
+
 // The registry number is proposed by Novo; its box does not select its text on entering.
 CampoCadastro rm(bool oculto, int lado = 0)
 {
@@ -74,8 +82,8 @@ QVector<CampoCadastro> campos(qint32 tipo)
         c = {texto("Text1", "Nome:", "cnome", 60), nascimento(), texto("Text21", "Fone:", "cfonecomercial", 20),
              texto("Text8", "Fone p/ recado:", "cfone", 20), texto("Text4", "R.A:", "cra", 60),
              texto("Text12", "Naturalidade:", "cnascionalidade", 30), texto("Text5", "Endereço:", "cendereco", 100),
-             texto("Text14", "Bairro:", "cbairro", 60), texto("Text6", "Cidade:", "ccidade", 60),
-             texto("Text7", "UF:", "cuf", 2), texto("Text13", "CEP:", "ccep", 30), rm(false), sexo(),
+             texto("Text14", "Bairro:", "cbairro", 60), texto("Text6", "Cidade:", "ccidade", 60), uf_ao_lado(),
+             texto("Text13", "CEP:", "ccep", 30), rm(false), sexo(),
              texto("Text10", "Nome do pai:", "cpai", 150), texto("Text11", "Nome da mãe:", "cmae", 150)};
     else
         c = {texto("Text1", "Nome:", "cnome", 60), nascimento(), texto("Text8", "Fone:", "cfone", 20),

@@ -1,6 +1,7 @@
 #include "frm_dispensas.h"
 #include "lancamentos.h"
 #include "nucleo/banco.h"
+#include "nucleo/colunas_grade.h"
 #include "nucleo/dialogos.h"
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
@@ -76,6 +77,7 @@ void FrmDispensas::mostra_cursos()
     registros.abre(comando_sql);
     preenche_grade(Grid1, registros, {{}, {0, 8700}});
     registros.fecha();
+    acerta_colunas(Grid1, {});
 }
 
 void FrmDispensas::mostra_disciplinas()
@@ -93,6 +95,7 @@ void FrmDispensas::mostra_disciplinas()
     registros.abre(comando_sql);
     preenche_grade(grid2, registros, GRADE_DISCIPLINAS);
     registros.fecha();
+    acerta_colunas(grid2, {});
 }
 
 void FrmDispensas::escolhe_disciplina()
@@ -122,6 +125,7 @@ void FrmDispensas::mostra_dispensa(qint32 ncurso, qint32 ndisciplina)
     registros.abre(comando_sql);
     preenche_grade(Grid3, registros, GRADE_DISPENSAS);
     registros.fecha();
+    acerta_colunas(Grid3, {});
 }
 
 void FrmDispensas::inclui()
@@ -215,6 +219,7 @@ void FrmConsultaAlunoParaDispensa::mostra_alunos(qint32 ncurso)
     registros.abre(comando_sql);
     preenche_grade(Grid2, registros, {{}, {0, 5000, 1000}});
     registros.fecha();
+    acerta_colunas(Grid2, {});
 }
 
 bool FrmConsultaAlunoParaDispensa::eventFilter(QObject* o, QEvent* e)

@@ -78,6 +78,8 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
             auto* texto = new QLineEdit(pai_campo);
             if (c.tamanho > 0)
                 texto->setMaxLength(c.tamanho);
+            if (c.tamanho > 0 && c.tamanho <= 4)   // a short code (UF) needs no more than its letters
+                texto->setMaximumWidth(texto->fontMetrics().horizontalAdvance(QString(c.tamanho + 2, 'M')) + 12);
             if (c.especie == EspecieCampo::Data)
                 instala_mascara(texto, CampoData);
             caixa = texto;
@@ -88,6 +90,19 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
         if (c.oculto) {
             ocultos->addWidget(r, linha_oculta, 0);
             ocultos->addWidget(caixa, linha_oculta++, 1);
+        } else if (c.ao_lado && linha[c.lado == 1 ? 1 : 0] > 0) {
+            // a short field on the row of the one before: label and box in the grid's next two columns
+            const int lado = c.lado == 1 ? 1 : 0;
+            auto* par = new QHBoxLayout;
+            par->addWidget(r);
+            par->addWidget(caixa);
+            QLayoutItem* anterior = visiveis->itemAtPosition(linha[lado] - 1, 2 * lado + 1);
+            QWidget* caixa_anterior = anterior ? anterior->widget() : nullptr;
+            visiveis->removeWidget(caixa_anterior);
+            auto* linha_dupla = new QHBoxLayout;
+            linha_dupla->addWidget(caixa_anterior, 1);
+            linha_dupla->addLayout(par);
+            visiveis->addLayout(linha_dupla, linha[lado] - 1, 2 * lado + 1);
         } else {
             const int lado = c.lado == 1 ? 1 : 0;
             visiveis->addWidget(r, linha[lado], 2 * lado);
@@ -95,7 +110,18 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
         }
         caixas_ << caixa;
     }
-    visiveis->setColumnMinimumWidth(1, twips(3600));
+    // Both screen columns give their boxes the same room; two columns of long texts take what the screen
+    // leaves beside the list.
+    int largura = twips(3600);
+    if (linha[1] > 0)
+        if (QScreen* tela = QGuiApplication::primaryScreen(); tela && tela->availableGeometry().width() >= 1500)
+            largura = twips(4800);
+    visiveis->setColumnMinimumWidth(1, largura);
+    if (linha[1] > 0) {
+        visiveis->setColumnMinimumWidth(3, largura);
+        visiveis->setColumnStretch(1, 1);
+        visiveis->setColumnStretch(3, 1);
+    }
     esquerda->addWidget(Frame1);
     // The hidden frame is part of the window but never shown.
     Frame1->setVisible(false);
@@ -237,8 +263,10 @@ void PadraoCadastro::define_valor(const QString& coluna, const QString& texto)
     QWidget* w = campo(coluna);
     if (auto* combo = qobject_cast<QComboBox*>(w))
         combo->setEditText(texto);
-    else if (auto* caixa = qobject_cast<QLineEdit*>(w))
+    else if (auto* caixa = qobject_cast<QLineEdit*>(w)) {
         caixa->setText(texto);
+        caixa->setCursorPosition(0);   // a text longer than the box shows from its start
+    }
 }
 
 QWidget* PadraoCadastro::primeiro_campo() const { return caixas_.value(0); }

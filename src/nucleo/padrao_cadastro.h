@@ -76,6 +76,7 @@ struct CampoCadastro {
     bool oculto = false;                    // inside the hidden frame Frame1: loaded and saved, never shown
     bool seleciona = true;                  // selects its whole text when it gets the focus
     int lado = 0;                           // screen column: 0 left, 1 right
+    bool ao_lado = false;                   // on the row of the field before it, after that field
     QStringList itens;                      // the list of a combo box (its typed text is saved as it is)
 };
 

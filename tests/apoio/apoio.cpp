@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableWidget>
@@ -42,6 +43,25 @@ bool BancoTeste::recria()
     if (!ok_)
         qWarning("conexão falhou: %s", qPrintable(erro));
     return ok_;
+}
+
+QStringList textos_cortados(const QTableWidget* grade)
+{
+    QStringList cortados;
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        if (grade->isColumnHidden(c))
+            continue;
+        for (int r = 0; r < grade->rowCount(); ++r) {
+            const QTableWidgetItem* item = grade->item(r, c);
+            if (!item || item->text().isEmpty())
+                continue;
+            // the cell's text with the margins the style draws around it
+            const int precisa = QFontMetrics(item->font()).horizontalAdvance(item->text()) + 6;
+            if (grade->columnWidth(c) < precisa)
+                cortados << QString("%1,%2: %3").arg(r).arg(c).arg(item->text());
+        }
+    }
+    return cortados;
 }
 
 // --- dialogs ------------------------------------------------------------------------------------------

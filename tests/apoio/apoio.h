@@ -57,6 +57,9 @@ public:
     void limpa();
 };
 
+// Texts of the shown grid's visible cells (header included) that do not fit their column: "row,column: text".
+QStringList textos_cortados(const class QTableWidget* grade);
+
 // Inserts rows for a test and returns their codes.
 namespace fixture {
 int ano(int nano = 2013);
