@@ -1,41 +1,27 @@
-// Register of school years: the year is the key, typed by the user, with the start and end dates of
-// its four bimesters and the numbers of lessons per semester and per year.
+// Register of school years on the register pattern: the year is the key, typed by the user, with the
+// start and end dates of its four bimesters and the numbers of lessons per semester and per year. Every
+// box is required, the dates pass through the date converter, and the two semester rows show the
+// bimesters' start and end (locked).
 #pragma once
-#include <QDialog>
+#include "nucleo/padrao_cadastro.h"
 
 class QLineEdit;
-class QPushButton;
-class QTableWidget;
 
-class FrmCadAno : public QDialog {
+class FrmCadAno : public PadraoCadastro {
     Q_OBJECT
 public:
     explicit FrmCadAno(QWidget* pai = nullptr);
 
-    QLineEdit* Text[17] = {};     // Text[1]..Text[16]; Text[4] does not exist
-    QTableWidget* grid1 = nullptr;
-    QPushButton* CmdNovo = nullptr;
-    QPushButton* CmdOk = nullptr;
+    QLineEdit* Text[17] = {};          // Text[1]..Text[16]; Text[4] does not exist
     QPushButton* Command1 = nullptr;   // &Excluir
-    QPushButton* Cmdsair = nullptr;
 
-    bool modo_inclusao() const;
+    bool modo_inclusao() const { return !modo_navegacao(); }
 
-public slots:
-    void reject() override;
-
-private:
-    void carrega();
-    void dados_da_grid(const QString& csql);
-    void mostra_dados(int nAno_letivo);
-    void limpa_campos();
-    bool Verifica_campos();
-    void grid1_Click();
-    void CmdNovo_Click();
-    void CmdOk_Click();
-    void Command1_Click();
+protected:
+    void apos_mostrar() override;
+    bool grava_registro() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
-    int ano_carregado_ = 0;
-    bool carregando_ = false;
+private:
+    bool Verifica_campos();
 };

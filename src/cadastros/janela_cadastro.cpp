@@ -61,8 +61,3 @@ QHBoxLayout* linha_de_botoes(QVBoxLayout* layout)
     layout->addLayout(botoes);
     return botoes;
 }
-
-void ajusta_ponteiro(QTableWidget* grade)
-{
-    grade->viewport()->setCursor(grade->rowCount() > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}

@@ -1,5 +1,5 @@
 // Pieces shared by the windows of modcad: the borderless modal window with its heading label, the row
-// of buttons under a separator line, and the list pointer.
+// of buttons under a separator line.
 #pragma once
 #include <QString>
 
@@ -13,5 +13,3 @@ class QVBoxLayout;
 QVBoxLayout* prepara_janela(QDialog* janela, const QString& nome, const QString& legenda, const QString& cabecalho);
 // A separator line and an empty row for the buttons, added to the layout.
 QHBoxLayout* linha_de_botoes(QVBoxLayout* layout);
-// The hand pointer over a list while it has rows, the arrow while it is empty.
-void ajusta_ponteiro(QTableWidget* grade);

@@ -6,6 +6,7 @@
 #include "interface.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -78,6 +79,14 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
             auto* texto = new QLineEdit(pai_campo);
             if (c.tamanho > 0)
                 texto->setMaxLength(c.tamanho);
+            if (c.especie == EspecieCampo::Inteiro)
+                instala_mascara(texto, CampoInteiro);
+            if (c.especie == EspecieCampo::Senha)
+                texto->setEchoMode(QLineEdit::Password);
+            if (c.bloqueado) {
+                texto->setReadOnly(true);
+                texto->setFocusPolicy(Qt::NoFocus);
+            }
             if (c.tamanho > 0 && c.tamanho <= 4)   // a short code (UF) needs no more than its letters
                 texto->setMaximumWidth(texto->fontMetrics().horizontalAdvance(QString(c.tamanho + 2, 'M')) + 12);
             if (c.especie == EspecieCampo::Data)
@@ -142,6 +151,8 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
     CaixaDeBusca->setObjectName("CaixaDeBusca");
     direita->addWidget(dica);
     direita->addWidget(CaixaDeBusca);
+    dica->setVisible(def.com_busca);
+    CaixaDeBusca->setVisible(def.com_busca);
 
     // Buttons under a separator line.
     auto* linha_separa = new QFrame(moldura);
@@ -149,7 +160,7 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
     linha_separa->setFrameShadow(QFrame::Sunken);
     geral->addWidget(linha_separa);
     CmdNovo = botao(moldura, "&Novo", "CmdNovo");
-    CmdExcluir = botao(moldura, "&Excluir", "CmdExcluir");
+    CmdExcluir = botao(moldura, "&Excluir", def.nome_excluir);
     CmdOk = botao(moldura, "&Gravar", "CmdOk");
     Cmdsair = botao(moldura, "&Sair", "Cmdsair");
     auto* botoes = new QHBoxLayout;
@@ -164,9 +175,12 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
     QWidget* anterior = nullptr;
     QList<QWidget*> ordem;
     for (int i = 0; i < def.campos.size(); ++i)
-        if (!def.campos[i].oculto)
+        if (!def.campos[i].oculto && !def.campos[i].bloqueado)
             ordem << caixas_[i];
-    ordem << CmdOk << CmdNovo << CmdExcluir << Cmdsair << CaixaDeBusca << grid1;
+    ordem << CmdOk << CmdNovo << CmdExcluir << Cmdsair;
+    if (def.com_busca)
+        ordem << CaixaDeBusca;
+    ordem << grid1;
     for (QWidget* w : ordem) {
         if (anterior)
             setTabOrder(anterior, w);
@@ -241,7 +255,7 @@ bool PadraoCadastro::modo_navegacao() const { return Cmdsair->isEnabled(); }
 QWidget* PadraoCadastro::campo(const QString& coluna) const
 {
     for (int i = 0; i < def.campos.size(); ++i)
-        if (def.campos[i].coluna.compare(coluna, Qt::CaseInsensitive) == 0)
+        if (!coluna.isEmpty() && def.campos[i].coluna.compare(coluna, Qt::CaseInsensitive) == 0)
             return caixas_[i];
     return nullptr;
 }
@@ -295,7 +309,7 @@ void PadraoCadastro::dados_da_grid(const QString& sql, const QVariantList& valor
         // The current row is shown by the caller once the list is filled.
         const QSignalBlocker bloqueio(grid1);
         OpcoesGrade o;
-        o.larguras = {0, def.largura_nome};
+        o.larguras = def.larguras_lista.isEmpty() ? QVector<int>{0, def.largura_nome} : def.larguras_lista;
         preenche_grade(grid1, registros, o);
     }
     const bool vazia = registros.vazio();
@@ -315,16 +329,33 @@ void PadraoCadastro::mostra_dados(const QString& sql)
             trata_erro(erro);
         return;
     }
-    if (!registros.vazio())
-        for (const CampoCadastro& c : def.campos)
-            define_valor(c.coluna, registros.campo(0, c.coluna).toString());
+    if (!registros.vazio()) {
+        for (int i = 0; i < def.campos.size(); ++i) {
+            const CampoCadastro& c = def.campos[i];
+            if (c.coluna.isEmpty()) {
+                if (auto* caixa = qobject_cast<QLineEdit*>(caixas_[i]))
+                    caixa->clear();
+                continue;
+            }
+            const QVariant v = registros.campo(0, c.coluna);
+            QDate data;
+            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+                data = v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+            define_valor(c.coluna, data.isValid() ? data.toString("dd/MM/yyyy") : v.toString());
+        }
+    }
     registros.fecha();
+    apos_mostrar();
 }
 
 void PadraoCadastro::limpa_campos()
 {
-    for (const CampoCadastro& c : def.campos)
-        define_valor(c.coluna, QString());
+    for (QWidget* w : caixas_) {
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            combo->setEditText(QString());
+        else if (auto* caixa = qobject_cast<QLineEdit*>(w))
+            caixa->clear();
+    }
 }
 
 void PadraoCadastro::carrega_lista()
@@ -333,7 +364,7 @@ void PadraoCadastro::carrega_lista()
     const bool tem = grid1->rowCount() > 0;
     if (tem)
         mostra_atual();
-    CmdExcluir->setEnabled(tem && modo_navegacao());
+    CmdExcluir->setEnabled(def.excluir_em_inclusao || (tem && modo_navegacao()));
     CmdOk->setEnabled(tem || !modo_navegacao());
 }
 
@@ -347,7 +378,7 @@ void PadraoCadastro::mostra_atual()
 
 void PadraoCadastro::busca()
 {
-    if (!modo_navegacao())
+    if (!modo_navegacao() || !def.com_busca)
         return;
     dados_da_grid(def.sql_busca, {padrao_busca(CaixaDeBusca->text(), def.busca_inicio, def.busca_propria)});
     mostra_atual();
@@ -371,7 +402,7 @@ void PadraoCadastro::novo()
         w->setFocus();
     limpa_campos();
     CmdNovo->setText("&Cancelar");
-    CmdExcluir->setEnabled(false);
+    CmdExcluir->setEnabled(def.excluir_em_inclusao);
     Cmdsair->setEnabled(false);
     CmdOk->setEnabled(true);
     apos_novo();
@@ -383,7 +414,8 @@ QStringList PadraoCadastro::colunas(const QStringList& ordem) const
         return ordem;
     QStringList r;
     for (const CampoCadastro& c : def.campos)
-        r << c.coluna;
+        if (!c.coluna.isEmpty())
+            r << c.coluna;
     return r;
 }
 
@@ -405,13 +437,24 @@ void PadraoCadastro::grava()
         primeiro_campo()->setFocus();
         return;
     }
+    if (!grava_registro())
+        return;
+    volta_a_navegacao();
+    if (QWidget* w = primeiro_campo())
+        w->setFocus();
+    carrega_lista();
+}
+
+bool PadraoCadastro::grava_registro()
+{
     QString sql;
     QVariantList vals;
     if (modo_navegacao()) {
         qint32 codigo;
         if (codigo_selecionado(codigo)) {
             const QStringList cols = colunas(def.colunas_update);
-            sql = "update " + def.tabela + " set " + cols.join("=?,") + "=? where ncodigo=" + QString::number(codigo);
+            sql = "update " + def.tabela + " set " + cols.join("=?,") + "=? where " + def.coluna_chave + "=" +
+                  QString::number(codigo);
             vals = valores(cols);
         }
     } else {
@@ -426,21 +469,16 @@ void PadraoCadastro::grava()
         comando_sql = sql;
         if (!executa_comando(sql, vals)) {
             trata_erro(erro_banco());
-            return;
+            return false;
         }
     }
-    volta_a_navegacao();
-    if (QWidget* w = primeiro_campo())
-        w->setFocus();
-    carrega_lista();
+    return true;
 }
 
 void PadraoCadastro::exclui()
 {
-    if (!confirma_exclusao())
-        return;
     qint32 codigo;
-    if (!codigo_selecionado(codigo))
+    if (!codigo_selecionado(codigo) || !confirma_exclusao())
         return;
     comando_sql = def.sql_exclusao + QString::number(codigo);
     if (!executa_comando(comando_sql)) {

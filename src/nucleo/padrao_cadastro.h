@@ -39,6 +39,9 @@
 //   the focus on Gravar when it is enabled (not in CaixaDeBusca); each field with seleciona selects its
 //   text when it gets the focus; a date field has the date key mask and is reformatted on leaving.
 // - Over the list the pointer is a hand while the list has rows.
+// A register with rules of its own keeps the pattern and replaces a step: grava_registro (the school
+// years: every box required, dates converted, the year as key; the users: the password hashed), with
+// coluna_chave, larguras_lista, nome_excluir, com_busca and boxes without a column for what differs.
 #pragma once
 #include <QCoreApplication>
 #include <QDialog>
@@ -64,19 +67,21 @@ inline constexpr const char* ESCAPE_BUSCA = " escape '\\'";
 QString padrao_busca(const QString& texto, bool so_inicio, bool proprio = true);
 
 // --- the register pattern ----------------------------------------------------------------------------
-enum class EspecieCampo { Texto, Data, Combo };
+enum class EspecieCampo { Texto, Data, Inteiro, Senha, Combo };
 
 // One entry field: a box bound to one column of the table.
 struct CampoCadastro {
     QString controle;                       // objectName of the box (Text1, Combo1 ...)
     QString rotulo;                         // its label ("Nome:")
-    QString coluna;                         // column of the table
+    QString coluna;                         // column of the table (empty: a box of the window's own, emptied
+                                            // whenever a record is shown, never saved by the pattern)
     int tamanho = 0;                        // maximum length (0: none)
     EspecieCampo especie = EspecieCampo::Texto;
     bool oculto = false;                    // inside the hidden frame Frame1: loaded and saved, never shown
     bool seleciona = true;                  // selects its whole text when it gets the focus
     int lado = 0;                           // screen column: 0 left, 1 right
     bool ao_lado = false;                   // on the row of the field before it, after that field
+    bool bloqueado = false;                 // shown but locked: no typing, no focus
     QStringList itens;                      // the list of a combo box (its typed text is saved as it is)
 };
 
@@ -96,6 +101,11 @@ struct DefinicaoCadastro {
     QString sql_registro;                   // record query, followed by the code
     QString sql_exclusao;                   // delete, followed by the code
     QString sql_busca;                      // search query with one "like ?" + ESCAPE_BUSCA
+    bool com_busca = true;                  // the search box and its hint (some registers have none)
+    QString coluna_chave = "ncodigo";       // key of the table: column 0 of the list, the update's filter
+    QVector<int> larguras_lista;            // list column widths in twips (empty: the key hidden, the name)
+    QString nome_excluir = "CmdExcluir";    // objectName of the delete button
+    bool excluir_em_inclusao = false;       // delete stays enabled in new-record mode and with an empty list
     bool busca_inicio = false;              // the search matches the start of the name (else anywhere)
     bool busca_propria = true;              // the search text is put in proper case
     bool nome_proprio = true;               // the name is saved in proper case
@@ -111,6 +121,13 @@ class PadraoCadastro : public QDialog {
     Q_OBJECT
 public:
     PadraoCadastro(const DefinicaoCadastro& definicao, QWidget* pai = nullptr);
+    // The controls a test or a window of its own reaches by name.
+    QTableWidget* grid1 = nullptr;
+    QLineEdit* CaixaDeBusca = nullptr;
+    QPushButton* CmdNovo = nullptr;
+    QPushButton* CmdExcluir = nullptr;   // named def.nome_excluir
+    QPushButton* CmdOk = nullptr;
+    QPushButton* Cmdsair = nullptr;
     // Drops the application-wide focus connection first: a window destroyed while still shown (the
     // program ending with a register open) hides itself in ~QDialog, after these members are gone.
     ~PadraoCadastro() override { QObject::disconnect(QCoreApplication::instance(), nullptr, this, nullptr); }
@@ -139,6 +156,12 @@ public:
 protected:
     // Runs at the end of Novo (for instance to propose a value).
     virtual void apos_novo() {}
+    // Runs after a record is shown in the fields.
+    virtual void apos_mostrar() {}
+    // The save step after the name check: by default an update of the shown record (browse mode) or an
+    // insert (new-record mode) of every field; a window with rules of its own replaces it. True when the
+    // window goes back to browse mode and reloads; false when it stays as it was (the step has said why).
+    virtual bool grava_registro();
     // A row under the fields for controls of a register of its own.
     QHBoxLayout* area_extra() const { return area_extra_; }
 
@@ -147,12 +170,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
     DefinicaoCadastro def;
-    QTableWidget* grid1 = nullptr;
-    QLineEdit* CaixaDeBusca = nullptr;
-    QPushButton* CmdNovo = nullptr;
-    QPushButton* CmdExcluir = nullptr;
-    QPushButton* CmdOk = nullptr;
-    QPushButton* Cmdsair = nullptr;
     QGroupBox* Frame1 = nullptr;
 
 private:
