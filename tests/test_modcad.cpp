@@ -221,6 +221,8 @@ void TesteModcad::ano_inclui_com_semestres()
     DialogosTeste d;
     FrmCadAno j;
     mostra(j);
+    // the year register keeps its own button row: Novo, Gravar, Excluir, Sair
+    QVERIFY(j.CmdNovo->x() < j.CmdOk->x() && j.CmdOk->x() < j.Command1->x() && j.Command1->x() < j.Cmdsair->x());
     QVERIFY(!j.CmdOk->isEnabled());
     j.CmdNovo->click();
     QCOMPARE(j.CmdNovo->text(), QString("&Cancelar"));

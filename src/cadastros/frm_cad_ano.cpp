@@ -71,6 +71,7 @@ DefinicaoCadastro definicao()
     d.coluna_chave = "nano";
     d.larguras_lista = {8200};
     d.nome_excluir = "Command1";
+    d.gravar_antes_de_excluir = true;
     d.excluir_em_inclusao = true;
     d.nome_proprio = false;
     return d;

@@ -165,7 +165,10 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
     Cmdsair = botao(moldura, "&Sair", "Cmdsair");
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
-    for (QPushButton* b : {CmdNovo, CmdExcluir, CmdOk, Cmdsair}) {
+    const QList<QPushButton*> fila = def.gravar_antes_de_excluir
+                                         ? QList<QPushButton*>{CmdNovo, CmdOk, CmdExcluir, Cmdsair}
+                                         : QList<QPushButton*>{CmdNovo, CmdExcluir, CmdOk, Cmdsair};
+    for (QPushButton* b : fila) {
         b->setMinimumWidth(twips(1300));
         botoes->addWidget(b);
     }

@@ -105,6 +105,7 @@ struct DefinicaoCadastro {
     QString coluna_chave = "ncodigo";       // key of the table: column 0 of the list, the update's filter
     QVector<int> larguras_lista;            // list column widths in twips (empty: the key hidden, the name)
     QString nome_excluir = "CmdExcluir";    // objectName of the delete button
+    bool gravar_antes_de_excluir = false;   // the button row reads Novo, Gravar, Excluir, Sair
     bool excluir_em_inclusao = false;       // delete stays enabled in new-record mode and with an empty list
     bool busca_inicio = false;              // the search matches the start of the name (else anywhere)
     bool busca_propria = true;              // the search text is put in proper case
