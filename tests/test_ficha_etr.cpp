@@ -90,6 +90,7 @@ private slots:
     void grava_data();
     void grava();
     void gravacao_falha_sem_mudar_nada();
+    void textos_inteiros();
     void destrava_sem_as_caixas_do_semestre();
     void boletim_data();
     void boletim();
@@ -292,6 +293,28 @@ void TesteFichaEtr::grava()
 
 // A save that fails half way (the database refuses the enrollment's update, after the absences) leaves
 // the student as stored before: absences and grades included.
+void TesteFichaEtr::textos_inteiros()
+{
+    BancoTeste banco;
+    DialogosTeste dialogos;
+    const Cenario c = cenario(7);
+    fixture::aula(c.classe, fixture::disciplina("Redes de Computadores e Sistemas Distribuídos"),
+                  fixture::professor("Rui Prado"));
+    QVERIFY(executa_comando("insert into notas_bimestrais (naluno_classe,ndisciplina_professor_classe,cmedia_pb,"
+                            "cconceito) values (?,?,'4','Recuperação')",
+                            {c.matriculas[0], c.portugues}));
+    Ficha f;
+    QVERIFY(f.ok);
+    // the long name and the longest concept are on the sheet, and nothing of them is cut
+    QStringList textos;
+    for (int r = primeira_linha(f.notas()); r < f.notas()->rowCount(); ++r)
+        for (int col = 0; col < f.notas()->columnCount(); ++col)
+            textos << texto_da_celula(f.notas(), r, col);
+    QVERIFY(textos.contains("Redes de Computadores e Sistemas Distribuídos"));
+    QVERIFY(textos.contains("Recuperação"));
+    QCOMPARE(textos_cortados(f.notas()), QStringList());
+}
+
 void TesteFichaEtr::gravacao_falha_sem_mudar_nada()
 {
     BancoTeste banco;

@@ -23,7 +23,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFontMetrics>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -321,6 +323,7 @@ void FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
             }
         if (GridNotas->rowCount() > 1 && colunas > 2)
             GridNotas->setCurrentCell(1, 2);
+        larguras_dos_textos(forma);
     }
     registros.fecha();
     linha_da_aula_.clear();
@@ -900,4 +903,25 @@ void FrmFichaNotasFaltas::resultado_final()
         mensagem("O resultado final foi gravado em " + QDir::toNativeSeparators(arquivo) +
                      ", mas nenhum programa de planilhas pôde abri-lo.",
                  "Velinor", Icone::Aviso);
+}
+
+// The subject names of the class and the longest concept shown whole: their columns are widened where
+// the set width would cut them (a class has a few dozen subjects at most: every row is measured).
+void FrmFichaNotasFaltas::larguras_dos_textos(const FormaFicha& f)
+{
+    const QFontMetrics fm = GridNotas->fontMetrics();
+    const int margem = 2 * GridNotas->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, GridNotas) + 8;
+    auto alarga = [&](int coluna, int largura) {
+        if (coluna >= 0 && coluna < GridNotas->columnCount() && largura + margem > GridNotas->columnWidth(coluna))
+            GridNotas->setColumnWidth(coluna, largura + margem);
+    };
+    int nome = 0;
+    for (int r = primeira_linha(GridNotas); r < GridNotas->rowCount(); ++r)
+        nome = std::max(nome, fm.horizontalAdvance(texto_da_celula(GridNotas, r, 1)));
+    alarga(1, nome);
+    int conceito = 0;
+    for (const QString& c : {QStringLiteral("Aprovado"), QStringLiteral("Reprovado"), QStringLiteral("Recuperação")})
+        conceito = std::max(conceito, fm.horizontalAdvance(c));
+    for (int coluna : {f.coluna_conceito(), f.coluna_conceito_professor(), f.coluna_resultado_final()})
+        alarga(coluna, conceito);
 }

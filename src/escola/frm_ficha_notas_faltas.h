@@ -36,6 +36,7 @@ protected:
 
 private:
     void formata_grid(qint32 codigo_curso);
+    void larguras_dos_textos(const FormaFicha& f);
     void mostra_alunos(qint32 codigo_curso);
     void mostra_dados(qint32 codigo_aluno);
     void le_dados(qint32 codigo_aluno);

@@ -53,7 +53,7 @@ QStringList textos_cortados(const QTableWidget* grade)
             continue;
         for (int r = 0; r < grade->rowCount(); ++r) {
             const QTableWidgetItem* item = grade->item(r, c);
-            if (!item || item->text().isEmpty())
+            if (!item || item->text().isEmpty() || grade->isRowHidden(r))
                 continue;
             // the cell's text with the margins the style draws around it
             const int precisa = QFontMetrics(item->font()).horizontalAdvance(item->text()) + 6;
