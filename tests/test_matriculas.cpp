@@ -14,16 +14,6 @@
 #include <QtTest>
 
 namespace {
-template <class T> T* filho(QObject* pai, const QString& nome)
-{
-    T* c = pai->findChild<T*>(nome);
-    if (!c)
-        qFatal("sem o controle %s", qPrintable(nome));
-    return c;
-}
-
-void clica(QObject* janela, const QString& botao) { filho<QPushButton>(janela, botao)->click(); }
-
 // What the user types in the enrollment dialog; a null text leaves the box as the dialog filled it.
 struct Entrada {
     QString aluno;          // chosen in the student lookup by name (null: lookup not opened)

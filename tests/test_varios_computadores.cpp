@@ -18,15 +18,6 @@
 #include <QtTest>
 
 namespace {
-template <class T> T* filho(QObject* pai, const QString& nome)
-{
-    T* c = pai->findChild<T*>(nome);
-    if (!c)
-        qFatal("sem o controle %s", qPrintable(nome));
-    return c;
-}
-void clica(QObject* janela, const QString& botao) { filho<QPushButton>(janela, botao)->click(); }
-
 // A class with Carlos Lima 1, Ana Beatriz 2, Bruno Costa 3 on a database of the server, the year selected.
 struct Cenario {
     BancoServidor banco;

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -44,6 +45,8 @@ bool BancoTeste::recria()
         qWarning("conexão falhou: %s", qPrintable(erro));
     return ok_;
 }
+
+void clica(QObject* janela, const QString& botao) { filho<QPushButton>(janela, botao)->click(); }
 
 QStringList textos_cortados(const QTableWidget* grade)
 {

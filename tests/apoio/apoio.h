@@ -2,6 +2,7 @@
 #pragma once
 #include "nucleo/dialogos.h"
 #include <QDialog>
+#include <QObject>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,17 @@ public:
 
 // Texts of the shown grid's visible cells (header included) that do not fit their column: "row,column: text".
 QStringList textos_cortados(const class QTableWidget* grade);
+
+// A named control of a window; the test stops when the window has none.
+template <class T> T* filho(QObject* pai, const QString& nome)
+{
+    T* c = pai->findChild<T*>(nome);
+    if (!c)
+        qFatal("sem o controle %s", qPrintable(nome));
+    return c;
+}
+// Clicks the named push button of a window.
+void clica(QObject* janela, const QString& botao);
 
 // Inserts rows for a test and returns their codes.
 namespace fixture {
