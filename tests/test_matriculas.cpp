@@ -60,16 +60,7 @@ void grava_no_dialogo(DialogosTeste& d, const Entrada& e, Visto* visto = nullptr
             j->reject();
     };
     if (!e.aluno.isNull())
-        d.janelas << [nome = e.aluno](QDialog* j) {
-            auto* grade = filho<QTableWidget>(j, "grid1");
-            for (int r = 0; r < grade->rowCount(); ++r)
-                if (texto_da_celula(grade, r, 1) == nome) {
-                    grade->setCurrentCell(r, 1);
-                    clica(j, "CmdOk");
-                    return;
-                }
-            j->reject();   // not listed: the lookup is cancelled
-        };
+        d.janelas << escolhe_ou_cancela(e.aluno);
 }
 
 struct Linha {

@@ -60,16 +60,7 @@ void grava_no_dialogo(DialogosTeste& d, NoDialogo& n)
             j->reject();
     };
     if (!n.aluno.isEmpty())
-        d.janelas << [nome = n.aluno](QDialog* j) {
-            auto* grade = filho<QTableWidget>(j, "grid1");
-            for (int r = 0; r < grade->rowCount(); ++r)
-                if (texto_da_celula(grade, r, 1) == nome) {
-                    grade->setCurrentCell(r, 1);
-                    clica(j, "CmdOk");
-                    return;
-                }
-            j->reject();
-        };
+        d.janelas << escolhe_ou_cancela(n.aluno);
 }
 
 int chamada(int matricula) { return conta("select nchamada from alunos_classe where ncodigo = ?", {matricula}); }

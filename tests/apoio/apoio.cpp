@@ -1,6 +1,7 @@
 #include "apoio.h"
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
+#include "nucleo/interface.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +48,20 @@ bool BancoTeste::recria()
 }
 
 void clica(QObject* janela, const QString& botao) { filho<QPushButton>(janela, botao)->click(); }
+
+std::function<void(QDialog*)> escolhe_ou_cancela(const QString& nome)
+{
+    return [nome](QDialog* j) {
+        auto* grade = filho<QTableWidget>(j, "grid1");
+        for (int r = 0; r < grade->rowCount(); ++r)
+            if (texto_da_celula(grade, r, 1) == nome) {
+                grade->setCurrentCell(r, 1);
+                clica(j, "CmdOk");
+                return;
+            }
+        j->reject();
+    };
+}
 
 QStringList textos_cortados(const QTableWidget* grade)
 {

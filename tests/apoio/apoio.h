@@ -71,6 +71,9 @@ template <class T> T* filho(QObject* pai, const QString& nome)
 }
 // Clicks the named push button of a window.
 void clica(QObject* janela, const QString& botao);
+// A script for a lookup dialog: chooses the row whose name (column 1) is nome and presses "CmdOk";
+// cancels the lookup when no row holds it.
+std::function<void(QDialog*)> escolhe_ou_cancela(const QString& nome);
 
 // Inserts rows for a test and returns their codes.
 namespace fixture {
