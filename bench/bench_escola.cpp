@@ -2,7 +2,8 @@
 // run on a second connection in the same rounds:
 //   - opening the student register and the students' lookup, against the statements they ran before
 //     the lists got their indexes (today's text, on a copy of the database without those indexes);
-//   - the grade sheet's next student and save, against the same statements prepared once and run bare;
+//   - the grade sheet's next student (the sheet filled, and then painted too) and save, against the same
+//     statements prepared once and run bare;
 //   - opening the enrollment window and the class-state query, against their statements run bare.
 // One line per task (see medida.h); the rows each task shows are in its name.
 //
@@ -209,38 +210,45 @@ int main(int argc, char** argv)
         if (!prontas.back()->prepare(sql))
             falha(sql + ": " + prontas.back()->lastError().text());
     }
-    // The program's rounds, then the reference's over the same students: the two connections do not take
-    // the pages they read from each other's cache in the middle of a round.
-    Medida proximo;
+    // Each round shows the next student (the sheet filled: its statements and its boxes and cells set),
+    // lets the window paint, and runs the reference's statements for the student half a class further:
+    // both sides read every student once over the rounds, in the same state of the shared page cache.
+    Medida proximo, pintado;
     const int voltas = rodadas * 4;
     for (int r = 0; r <= voltas; ++r) {
         const int linha = (r + 1) % n;
-        const double p = cronometra([&] {
-            alunos->setCurrentCell(linha, 1);
-            QCoreApplication::processEvents();
-        });
-        if (r > 0)
-            proximo.programa << p;
-    }
-    for (int r = 0; r <= voltas; ++r) {
-        const qint32 matricula = codigo_da_linha(alunos, (r + 1) % n);
+        const double p = cronometra([&] { alunos->setCurrentCell(linha, 1); });
+        const double pintura = cronometra([&] { QCoreApplication::processEvents(); });
+        const qint32 matricula = codigo_da_linha(alunos, (r + 1 + n / 2) % n);
         const double ref = cronometra([&] {
             for (std::size_t i = 0; i < prontas.size(); ++i) {
                 prontas[i]->addBindValue(i == 2 ? codigo_curso_escolhido : matricula);
                 le(*prontas[i]);
             }
         });
-        if (r > 0)
+        if (r > 0) {
+            proximo.programa << p;
+            pintado.programa << p + pintura;
             proximo.referencia << ref;
+            pintado.referencia << ref;
+        }
     }
-    proximo.nome = QString("ficha de notas: próximo aluno, %1 aulas").arg(aulas);
+    proximo.nome = QString("ficha de notas: próximo aluno, a ficha preenchida, %1 aulas").arg(aulas);
     proximo.imprime();
+    pintado.nome = QString("ficha de notas: próximo aluno, a ficha preenchida e pintada, %1 aulas").arg(aulas);
+    pintado.imprime();
 
-    // Saving one student: the program's 5 + 2 per lesson statements in one transaction, against the same
-    // statements prepared once in the reference's transaction (the preparing is not counted there).
+    // Saving one student: the program's statements in one transaction (the student's row locked, his stored
+    // rows read and compared with those the sheet showed, 3 + 2 per lesson writes, his rows read again),
+    // against the same statements prepared once in the reference's transaction (the preparing is not
+    // counted there).
     const QStringList campos = {"cmedia_pb", "cmedia_sb", "cmedia_tb", "cmedia_qb", "ctotal_de_pontos", "cmedia",
                                 "cconceito", "crecuperacao", "cmedia_final", "cconceito_professor", "cresultado_final"};
     const QStringList escritas = {
+        "update alunos_classe set csituacao = csituacao where ncodigo = ?",
+        "select csituacao, cobs from alunos_classe where ncodigo = ?",
+        "select nfalta_pb, nfalta_sb, nfalta_tb, nfalta_qb, ntotal_faltas from faltas_bimestrais where naluno_classe = ?",
+        "select ndisciplina_professor_classe, " + campos.join(", ") + " from notas_bimestrais where naluno_classe = ?",
         "delete from faltas_bimestrais where naluno_classe = ?",
         "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,nfalta_tb,nfalta_qb,ntotal_faltas) "
         "values (?,?,?,?,?,?)",
@@ -280,17 +288,26 @@ int main(int argc, char** argv)
             if (!q[i]->exec())
                 falha(escritas[i] + ": " + q[i]->lastError().text());
         };
+        const auto le_o_aluno = [&] {
+            for (int i = 1; i <= 3; ++i) {
+                q[i]->addBindValue(matricula);
+                le(*q[i]);
+            }
+        };
         roda(0, {matricula});
-        roda(1, {matricula, 1, 2, 0, 1, 4});
-        roda(2, {QString(), QString("Cursando"), matricula});
+        le_o_aluno();
+        roda(4, {matricula});
+        roda(5, {matricula, 1, 2, 0, 1, 4});
+        roda(6, {QString(), QString("Cursando"), matricula});
         for (int a = 1; a <= aulas; ++a) {
             const qint32 aula = codigo_da_linha(notas, a);
-            roda(3, {matricula, aula});
+            roda(7, {matricula, aula});
             QVariantList v{matricula, aula};
             for (int c = 0; c < campos.size(); ++c)
                 v << texto_da_celula(notas, a, 2 + c);
-            roda(4, v);
+            roda(8, v);
         }
+        le_o_aluno();
         q.clear();
         if (!puro.commit())
             falha(puro.lastError().text());

@@ -13,6 +13,8 @@
 #include "nucleo/planilha.h"
 #include "nucleo/relatorio.h"
 #include <QAction>
+#include <QSignalSpy>
+#include <QTextDocument>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -217,9 +219,12 @@ void TesteFicha::abre_e_mostra_o_aluno()
     QVERIFY(!f.travada());
     QCOMPARE(f.progresso(), (QList<int>{20, 40, 60, 80, 100, 0}));
 
-    // The arrow key shows the next student: his own grades, no absences, no tint, nothing of Carlos.
+    // The arrow key shows the next student: his own grades, no absences, no tint, nothing of Carlos. The
+    // grid takes his cells without a change signal each and is drawn once.
     f.alunos()->setFocus();
+    QSignalSpy celulas(g->model(), &QAbstractItemModel::dataChanged);
     QTest::keyClick(f.alunos(), Qt::Key_Down);
+    QCOMPARE(celulas.count(), 0);
     QCOMPARE(codigo_da_linha(a), qint32(ana));
     QCOMPARE(linha_da_grade(g, 1), (QStringList{"3", "", "", "", "3", "0,75", "", "", "0,75", "", ""}));
     QCOMPARE(linha_da_grade(g, 2), QStringList(11));
@@ -227,13 +232,20 @@ void TesteFicha::abre_e_mostra_o_aluno()
     QCOMPARE(f.caixa(1)->text(), QString());
     QCOMPARE(f.filho<QPlainTextEdit>("Text6")->toPlainText(), QString());
 
-    // Grades typed and not saved are gone when another student is shown and back.
+    // Grades, absences and a remark typed and not saved are gone when another student is shown and back,
+    // and the remark's undo does not bring them back.
     QVERIFY(f.digita(1, B2, "9"));
     QCOMPARE(texto_da_celula(g, 1, B2), QString("9"));
+    auto* obs = f.filho<QPlainTextEdit>("Text6");
+    QTest::keyClicks(obs, "Faltou");
+    QTest::keyClicks(f.caixa(2), "4");
     QTest::keyClick(f.alunos(), Qt::Key_Up);
     QTest::keyClick(f.alunos(), Qt::Key_Down);
     QCOMPARE(texto_da_celula(g, 1, B2), QString());
     QCOMPARE(notas_gravadas(ana, c.matematica).value(1), QString());
+    QCOMPARE(f.caixa(2)->text(), QString());
+    QCOMPARE(obs->toPlainText(), QString());
+    QVERIFY(!obs->document()->isUndoAvailable());
 
     // The lessons and the grid's shape are read once, when the class opens, not again at each student.
     QVERIFY(executa_comando("update disciplinas set cnome = 'Álgebra' where cnome = 'Matemática'"));

@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -42,6 +43,8 @@ const QString TEXTO_TRANSFERIR =
 constexpr int LINHAS_DO_BOLETIM = 14;
 // What the observations column (alunos_classe.cobs) holds.
 constexpr int TAMANHO_OBSERVACAO = 255;
+// The absence columns, in the order of the boxes Text1 to Text5.
+const char* const CAMPOS_FALTAS[] = {"nfalta_pb", "nfalta_sb", "nfalta_tb", "nfalta_qb", "ntotal_faltas"};
 
 // A failed statement (a lesson deleted at another desk meanwhile, a text longer than its column, another
 // desk saving the same student) is reported by the shared reporter, so that no failure passes for a save.
@@ -332,6 +335,8 @@ void FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
     const QStringList campos = forma.campos();
     insere_notas.define("insert into notas_bimestrais (naluno_classe,ndisciplina_professor_classe," +
                         campos.join(',') + ") values (?,?" + QString(",?").repeated(campos.size()) + ")");
+    estado_notas.define("select ndisciplina_professor_classe, " + campos.join(", ") +
+                        " from notas_bimestrais where naluno_classe = ?");
     insere_faltas.define(quantidade_bimestre == 2
                              ? "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,ntotal_faltas) "
                                "values (?,?,?,?)"
@@ -343,24 +348,47 @@ void FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
 // Before each student: the boxes, the observations and the grade cells emptied, no lesson tinted.
 void FrmFichaNotasFaltas::limpa_dados()
 {
+    preenche(ValoresFicha{});
+}
+
+// The sheet shows v: editors hidden, the first grade cell current, the boxes a bimester of this sheet has
+// not starred and locked. Only what differs from what is shown is set, and the grade grid is drawn once
+// afterwards, not once per cell.
+void FrmFichaNotasFaltas::preenche(const ValoresFicha& v)
+{
     esconde_editores();
-    for (QLineEdit* c : {Text1, Text2, Text3, Text4, Text5})
-        c->clear();
-    Text6->clear();
-    const QSignalBlocker bloqueio(GridNotas);
-    for (int r = 1; r < GridNotas->rowCount(); ++r)
-        for (int c = 2; c < GridNotas->columnCount(); ++c)
-            if (QTableWidgetItem* item = GridNotas->item(r, c)) {
-                item->setText(QString());
-                item->setBackground(QBrush());
-            }
+    QLineEdit* caixas[] = {Text1, Text2, Text3, Text4, Text5};
+    for (int i = 0; i < 5; ++i) {
+        const bool existe = bimestre_da_caixa(caixas[i]) <= forma.bimestres;
+        const QString texto = existe ? v.faltas[i] : QString(16, '*');
+        if (caixas[i]->text() != texto || caixas[i]->isUndoAvailable() || caixas[i]->isRedoAvailable())
+            caixas[i]->setText(texto);
+        if (caixas[i] == Text3 || caixas[i] == Text4)
+            caixas[i]->setEnabled(existe && Text1->isEnabled());
+    }
+    // An equal remark with no typing to undo stays: setting it anew lays the whole box out again.
+    const QTextDocument* obs = Text6->document();
+    if (obs->isUndoAvailable() || obs->isRedoAvailable() || Text6->textCursor().position() != 0 ||
+        Text6->toPlainText() != v.observacao)
+        Text6->setPlainText(v.observacao);
+    {
+        const QSignalBlocker sem_sinais(GridNotas->model());
+        for (int r = 1; r < GridNotas->rowCount(); ++r) {
+            const QStringList& notas = v.notas.value(r);
+            const QBrush fundo = v.dispensadas.contains(r) ? QBrush(cor_bloqueio()) : QBrush();
+            for (int c = 2; c < GridNotas->columnCount(); ++c)
+                if (QTableWidgetItem* item = GridNotas->item(r, c)) {
+                    const QString texto = notas.value(c - 2);
+                    if (item->text() != texto)
+                        item->setText(texto);
+                    if (item->background() != fundo)
+                        item->setBackground(fundo);
+                }
+        }
+    }
+    GridNotas->viewport()->update();
     if (GridNotas->rowCount() > 1 && GridNotas->columnCount() > 2)
         GridNotas->setCurrentCell(1, 2);
-    for (QLineEdit* c : {Text3, Text4}) {
-        const bool existe = bimestre_da_caixa(c) <= forma.bimestres;
-        c->setText(existe ? QString() : QString(16, '*'));
-        c->setEnabled(existe && Text1->isEnabled());
-    }
 }
 
 void FrmFichaNotasFaltas::mostra_aluno_selecionado()
@@ -372,37 +400,30 @@ void FrmFichaNotasFaltas::mostra_aluno_selecionado()
 void FrmFichaNotasFaltas::mostra_dados(qint32 codigo_aluno)
 {
     ++mostrados_;
-    limpa_dados();
     pb->define_valor(20);
-    // What is stored, read before the sheet is filled: a change saved elsewhere in between makes the save
-    // refuse, never write over it (null when it could not be read: the save then refuses too).
-    gravado_ao_mostrar_ = estado_gravado(codigo_aluno);
-    le_dados(codigo_aluno);
+    preenche(le_dados(codigo_aluno));
     pb->define_valor(0);
 }
 
-void FrmFichaNotasFaltas::le_dados(qint32 codigo_aluno)
+FrmFichaNotasFaltas::ValoresFicha FrmFichaNotasFaltas::le_dados(qint32 codigo_aluno)
 {
     const QVariantList aluno{codigo_aluno};
+    ValoresFicha valores;
+    // What the sheet shows is also what a save compares with the rows stored then: a change saved
+    // elsewhere in between makes the save refuse, never write over it (unread when a read failed: the
+    // save then refuses too).
+    gravado_ao_mostrar_ = {};
+    Gravado& g = gravado_ao_mostrar_;
     comando_sql = le_faltas.sql();
-    le_faltas.abre(registros, aluno);
-    if (!registros.vazio()) {
-        const char* campos[] = {"nfalta_pb", "nfalta_sb", "nfalta_tb", "nfalta_qb", "ntotal_faltas"};
-        QLineEdit* caixas[] = {Text1, Text2, Text3, Text4, Text5};
-        for (int i = 0; i < 5; ++i) {
-            const QVariant v = registros.campo(0, QString(campos[i]));
-            if (!v.isNull() && bimestre_da_caixa(caixas[i]) <= forma.bimestres)
-                caixas[i]->setText(v.toString());
-        }
-    }
-    registros.fecha();
+    bool lidos = le_faltas.abre(g.faltas, aluno);
+    for (int i = 0; i < 5; ++i)
+        valores.faltas[i] = texto_ou_vazio(g.faltas.campo(0, QString(CAMPOS_FALTAS[i])));
     pb->define_valor(40);
 
     comando_sql = le_situacao.sql();
-    le_situacao.abre(registros, aluno);
-    Text6->setPlainText(texto_ou_vazio(registros.campo(0, "cobs")));
-    situacao_aluno = texto_ou_vazio(registros.campo(0, "csituacao"));
-    registros.fecha();
+    lidos = le_situacao.abre(g.situacao, aluno) && lidos;
+    valores.observacao = texto_ou_vazio(g.situacao.campo(0, "cobs"));
+    situacao_aluno = texto_ou_vazio(g.situacao.campo(0, "csituacao"));
     Frame3->setEnabled(true);
     Label8->setText("Situacao atual do aluno");
     mostrando_situacao_ = true;
@@ -428,31 +449,32 @@ void FrmFichaNotasFaltas::le_dados(qint32 codigo_aluno)
 
     // The grades of every lesson at once, placed by the lesson code of each row.
     comando_sql = le_notas.sql();
-    le_notas.abre(registros, aluno);
+    lidos = le_notas.abre(g.notas, aluno) && lidos;
     const QStringList campos = forma.campos();
-    for (int i = 0; i < registros.RecordCount(); ++i) {
-        const int r = linha_da_aula_.value(qint32(registros.campo(i, "ndisciplina_professor_classe").toInt()), -1);
+    QVector<int> colunas;
+    for (const QString& c : campos)
+        colunas << g.notas.coluna(c);
+    const int coluna_aula = g.notas.coluna("ndisciplina_professor_classe");
+    for (int i = 0; i < g.notas.RecordCount(); ++i) {
+        const int r = linha_da_aula_.value(qint32(g.notas.campo(i, coluna_aula).toInt()), -1);
         if (r < 0)
             continue;
-        for (int c = 0; c < campos.size(); ++c) {
-            const QVariant v = registros.campo(i, campos[c]);
-            if (!v.isNull())
-                GridNotas->item(r, 2 + c)->setText(v.toString());
-        }
+        QStringList& textos = valores.notas[r];
+        for (int c = 0; c < campos.size(); ++c)
+            textos << texto_ou_vazio(g.notas.campo(i, colunas[c]));
     }
-    registros.fecha();
+    g.lido = lidos;
     pb->define_valor(100);
 
     comando_sql = le_dispensas.sql();
     le_dispensas.abre(registros, aluno);
     for (int i = 0; i < registros.RecordCount(); ++i) {
         const int r = linha_da_aula_.value(qint32(registros.campo(i, 0).toInt()), -1);
-        if (r < 0)
-            continue;
-        for (int c = 2; c < GridNotas->columnCount(); ++c)
-            GridNotas->item(r, c)->setBackground(cor_bloqueio());
+        if (r >= 0)
+            valores.dispensadas.insert(r);
     }
     registros.fecha();
+    return valores;
 }
 
 // The bimester an absence box stands for (1 to 4); 0 for the total, which every sheet has.
@@ -718,12 +740,14 @@ void FrmFichaNotasFaltas::grava()
     // The deletes and their replacements go together: a failure leaves the student as stored before.
     // Another desktop may have saved this student since the sheet showed him: then nothing is written.
     bool mudou = false;
-    QString gravado_agora;
+    Gravado gravado_agora;
     const bool gravado = transacao([&] {
-        comando_sql = "update alunos_classe set csituacao = csituacao where ncodigo = " + QString::number(aluno);
-        if (!executa_comando(comando_sql))
+        comando_sql = trava_aluno.sql();
+        if (!trava_aluno.executa({aluno}))
             return false;
-        if (gravado_ao_mostrar_.isNull() || estado_gravado(aluno) != gravado_ao_mostrar_) {
+        Gravado agora;
+        if (!gravado_ao_mostrar_.lido || !le_estado(aluno, agora) ||
+            estado_das_linhas(agora) != estado_das_linhas(gravado_ao_mostrar_)) {
             mudou = true;
             return false;
         }
@@ -764,8 +788,7 @@ void FrmFichaNotasFaltas::grava()
             if (!insere_notas.executa(valores))
                 return false;
         }
-        gravado_agora = estado_gravado(aluno);
-        return true;
+        return le_estado(aluno, gravado_agora);
     });
     pb->define_valor(0);
     if (gravado) {
@@ -783,28 +806,36 @@ void FrmFichaNotasFaltas::grava()
     avisa_erro_banco(erro_banco());
 }
 
-QString FrmFichaNotasFaltas::estado_gravado(qint32 aluno) const
+// The student's rows as stored now (inside the save's transaction: with what it wrote); false when
+// unreadable.
+bool FrmFichaNotasFaltas::le_estado(qint32 aluno, Gravado& g)
 {
-    const QString codigo = QString::number(aluno);
-    const QString consultas[] = {
-        "select csituacao, cobs from alunos_classe where ncodigo = " + codigo,
-        "select nfalta_pb, nfalta_sb, nfalta_tb, nfalta_qb, ntotal_faltas from faltas_bimestrais "
-        "where naluno_classe = " + codigo + " order by 1, 2, 3, 4, 5",
-        "select ndisciplina_professor_classe, " + forma.campos().join(", ") +
-            " from notas_bimestrais where naluno_classe = " + codigo + " order by 1"};
-    QStringList estado;
-    for (const QString& sql : consultas) {
-        Registros r;
-        if (!r.abre(sql, {}, true))
-            return {};
-        for (const QVariantList& linha : r.linhas()) {
-            for (const QVariant& v : linha)
-                estado << (v.isNull() ? QString("\x01") : v.toString());
-            estado << "\x02";
+    const QVariantList codigo{aluno};
+    g.lido = estado_situacao.abre(g.situacao, codigo, true) && estado_faltas.abre(g.faltas, codigo, true) &&
+             estado_notas.abre(g.notas, codigo, true);
+    return g.lido;
+}
+
+// One text of the student's situation and remark, his absence rows and his grade rows (by lesson), from
+// rows read by any statements that name those columns: the same rows give the same text.
+QString FrmFichaNotasFaltas::estado_das_linhas(const Gravado& g) const
+{
+    auto texto = [](const QVariant& v) { return v.isNull() ? QString("\x01") : v.toString(); };
+    auto linhas = [&](const Registros& r, const QStringList& colunas) {
+        QStringList todas;
+        for (int i = 0; i < r.RecordCount(); ++i) {
+            QStringList linha;
+            for (const QString& c : colunas)
+                linha << texto(r.campo(i, c));
+            todas << linha.join('\x1f');
         }
-        estado << "\x03";
-    }
-    return estado.join('\x1f');
+        todas.sort();
+        return todas.join('\x02');
+    };
+    return QStringList{linhas(g.situacao, {"csituacao", "cobs"}),
+                       linhas(g.faltas, QStringList(std::begin(CAMPOS_FALTAS), std::end(CAMPOS_FALTAS))),
+                       linhas(g.notas, QStringList{"ndisciplina_professor_classe"} + forma.campos())}
+        .join('\x03');
 }
 
 // --- closing and reopening the class ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "notas.h"
 #include "nucleo/banco.h"
 #include <QHash>
+#include <QSet>
 #include <QDialog>
 
 class BarraProgresso;
@@ -38,8 +39,22 @@ private:
     void formata_grid(qint32 codigo_curso);
     void larguras_dos_textos(const FormaFicha& f);
     void mostra_alunos(qint32 codigo_curso);
+    // What the sheet shows of one student: the absence boxes Text1-Text5, the remark, the texts of the
+    // grade columns by grid row, and the rows of the lessons he is exempt from.
+    struct ValoresFicha {
+        QString faltas[5];
+        QString observacao;
+        QHash<int, QStringList> notas;
+        QSet<int> dispensadas;
+    };
+    // The student's rows as the sheet read them, kept to compare with the stored ones at save.
+    struct Gravado {
+        Registros situacao, faltas, notas;
+        bool lido = false;
+    };
     void mostra_dados(qint32 codigo_aluno);
-    void le_dados(qint32 codigo_aluno);
+    ValoresFicha le_dados(qint32 codigo_aluno);
+    void preenche(const ValoresFicha& v);
     void limpa_dados();
     void mostra_aluno_selecionado();
     void soma_pontos(int linha);
@@ -49,7 +64,8 @@ private:
 
     void grava();
     // The student's stored absences, situation, remark and grades as one text; null when unreadable.
-    QString estado_gravado(qint32 aluno) const;
+    bool le_estado(qint32 aluno, Gravado& g);
+    QString estado_das_linhas(const Gravado& g) const;
     void finaliza();
     void reabre();
     void imprime_ficha();
@@ -74,6 +90,11 @@ private:
     ConsultaPreparada le_classe{"select csituacao from periodo_cursos_classes where ncodigo = ?"};
     ConsultaPreparada le_notas{"select * from notas_bimestrais where naluno_classe = ?"};
     ConsultaPreparada le_dispensas{"select ndisciplina_professor_classe from dispensas where naluno_classe = ?"};
+    ComandoPreparado trava_aluno{"update alunos_classe set csituacao = csituacao where ncodigo = ?"};
+    ComandoPreparado estado_situacao{"select csituacao, cobs from alunos_classe where ncodigo = ?"};
+    ComandoPreparado estado_faltas{"select nfalta_pb, nfalta_sb, nfalta_tb, nfalta_qb, ntotal_faltas "
+                                   "from faltas_bimestrais where naluno_classe = ?"};
+    ComandoPreparado estado_notas;   // the lesson code and the grade columns of the class's sheet
     ComandoPreparado apaga_faltas{"delete from faltas_bimestrais where naluno_classe = ?"};
     ComandoPreparado insere_faltas;  // by the class's number of bimesters
     ComandoPreparado grava_obs{"update alunos_classe set cobs = ? where ncodigo = ?"};
@@ -90,7 +111,7 @@ private:
     int mostrados_no_clique_ = -1;
     bool mostrando_situacao_ = false;          // the stored situation is being shown
     QRadioButton* opcao_escolhida_ = nullptr;  // the last of "Cursando", "Aprovado", "Reprovado" selected
-    QString gravado_ao_mostrar_;               // estado_gravado of the student shown, as it was shown
+    Gravado gravado_ao_mostrar_;               // the rows of the student shown, as they were shown
 
     QTableWidget* GridAlunos = nullptr;
     QTableWidget* GridNotas = nullptr;

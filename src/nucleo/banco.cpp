@@ -383,13 +383,19 @@ void Registros::fecha()
 
 QVariant Registros::campo(int linha, const QString& nome) const
 {
-    const int c = nomes_.indexOf(nome, 0);
+    const int c = coluna(nome);
+    return c >= 0 ? campo(linha, c) : QVariant();
+}
+
+int Registros::coluna(const QString& nome) const
+{
+    const int c = int(nomes_.indexOf(nome, 0));
     if (c >= 0)
-        return campo(linha, c);
+        return c;
     for (int i = 0; i < nomes_.size(); ++i)
         if (nomes_[i].compare(nome, Qt::CaseInsensitive) == 0)
-            return campo(linha, i);
-    return {};
+            return i;
+    return -1;
 }
 
 QVariant Registros::campo(int linha, int coluna) const

@@ -70,6 +70,8 @@ public:
     // Field of a row by name (case-insensitive) or by column index.
     QVariant campo(int linha, const QString& nome) const;
     QVariant campo(int linha, int coluna) const;
+    // Index of a column by name (case-insensitive); -1 when the query has no such column.
+    int coluna(const QString& nome) const;
     int colunas() const { return int(nomes_.size()); }
     const QStringList& nomes() const { return nomes_; }
     const QVector<QVariantList>& linhas() const { return linhas_; }
