@@ -312,11 +312,12 @@ resultado excecao_com_marcadores $?
 
 # --- the update tool ------------------------------------------------
 
-# A database made before the lists' indexes gets them, and the students' lookup reads through them;
-# a second run changes nothing.
+# A database made before the lists' indexes gets them, and the student register's list and the students'
+# lookup read through them (the lists in name order without a sort); a second run changes nothing.
 antigo=$tmp/antigo.fdb
 "$pasta/cria_banco.sh" "$antigo" && "$ISQL" -q -user SYSDBA "$antigo" <<'SQL' >/dev/null 2>&1
 drop index ix_alunos_classe_aluno_situacao;
+drop index ix_alunos_tipo_nome;
 commit;
 SQL
 saida=$("$pasta/atualiza_banco.sh" "$antigo" 2>&1)
@@ -325,10 +326,13 @@ plano=$("$ISQL" -q -user SYSDBA "$antigo" 2>&1 <<'SQL'
 set planonly;
 select alunos.ncodigo from alunos where not exists (select 1 from alunos_classe where
   alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando') and ntipo=2 order by cnome;
+select ncodigo,cnome from alunos  where ntipo =2  order by cnome ;
 SQL
 )
-[ $rc -eq 0 ] && [ "$saida" = "índice criado: ix_alunos_classe_aluno_situacao" ] &&
-    [[ $plano == *"IX_ALUNOS_CLASSE_ALUNO_SITUACAO"* ]]
+[ $rc -eq 0 ] && [ "$saida" = "índice criado: ix_alunos_classe_aluno_situacao
+índice criado: ix_alunos_tipo_nome" ] &&
+    [[ $plano == *"IX_ALUNOS_CLASSE_ALUNO_SITUACAO"* ]] &&
+    [ "$(grep -c 'PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)' <<< "$plano")" = 2 ]
 resultado atualiza_banco_cria_o_que_falta $?
 saida=$("$pasta/atualiza_banco.sh" "$antigo" 2>&1)
 rc=$?

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -133,6 +134,7 @@ private slots:
     void modos_e_teclas();
     void data_de_nascimento();
     void disposicao_dos_campos();
+    void lista_longa_lida_por_partes();
 
 private:
     std::unique_ptr<BancoTeste> banco;
@@ -507,6 +509,49 @@ void TesteCadAluno::disposicao_dos_campos()
         QVERIFY(w.caixa("Text7")->x() > w.caixa("Text6")->geometry().right());
         QVERIFY(w.caixa("Text13")->y() > w.caixa("Text6")->y());   // CEP on the next row
     }
+}
+
+void TesteCadAluno::lista_longa_lida_por_partes()
+{
+    // A long list opens with its first rows and reads on as the clerk goes down it; Ctrl+End brings every
+    // row. The rows and their order are the statement's; a search reads the same way.
+    QVERIFY(fixture::alunos(3000, "Aluno"));
+    QVERIFY(fixture::alunos(400, "Outro Nível", 1));
+    const QStringList todos = linhas_em_texto("select ncodigo,cnome from alunos  where ntipo =2  order by cnome ");
+    QCOMPARE(todos.size(), 3000);
+    Janela w;
+    QTableWidget* g = w.grade();
+    const int primeiras = g->rowCount();
+    QVERIFY2(primeiras > 20 && primeiras < 3000, qPrintable(QString::number(primeiras)));
+    QCOMPARE(linhas_da_grade(g), todos.mid(0, primeiras));
+    QCOMPARE(w.caixa("Text1")->text(), todos[0].section('|', 1));
+
+    g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+    const int rolando = g->rowCount();
+    QVERIFY(rolando > primeiras);
+    g->setFocus();
+    for (int i = 0; i < rolando && g->rowCount() == rolando; ++i)
+        QTest::keyClick(g, Qt::Key_PageDown);
+    QVERIFY(g->rowCount() > rolando && g->rowCount() < 3000);
+    QCOMPARE(linhas_da_grade(g), todos.mid(0, g->rowCount()));
+
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(linhas_da_grade(g), todos);
+    QCOMPARE(g->currentRow(), 2999);
+    QCOMPARE(w.caixa("Text1")->text(), todos.last().section('|', 1));
+
+    w.busca("aluno 01");
+    const QStringList achados = linhas_em_texto(
+        QString("select ncodigo,cnome from alunos where ntipo =2 and cnome like ?") + ESCAPE_BUSCA + " order by cnome",
+        {"%Aluno 01%"});
+    QCOMPARE(achados.size(), 1000);
+    QVERIFY(g->rowCount() < 1000);
+    QCOMPARE(linhas_da_grade(g), achados.mid(0, g->rowCount()));
+    QCOMPARE(w.caixa("Text1")->text(), achados[0].section('|', 1));
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(linhas_da_grade(g), achados);
+    QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
 }
 
 QTEST_MAIN(TesteCadAluno)

@@ -6,10 +6,12 @@
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/padrao_cadastro.h"
 #include "nucleo/perfil.h"
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -103,6 +105,7 @@ private slots:
     void professores_em_quinze_linhas();
     void alunos_sem_matricula_como_antes_data();
     void alunos_sem_matricula_como_antes();
+    void lista_longa_lida_por_partes();
 
 private:
     std::unique_ptr<BancoTeste> banco;
@@ -527,6 +530,55 @@ void TesteConsultas::professores_em_quinze_linhas()
     QVERIFY(executa_comando("delete from professores where ncodigo > 0"));
     cod["Maria Souza"] = fixture::professor("Maria Souza");
     cod["João Lima"] = fixture::professor("João Lima");
+}
+
+void TesteConsultas::lista_longa_lida_por_partes()
+{
+    // The students' lookup over a long list opens with its first rows and reads on as the user scrolls;
+    // Ctrl+End brings every row, in the statement's order with its codes, and a search reads the same
+    // way. The last row found is chosen.
+    QVERIFY(fixture::alunos(3000, "Muitos"));
+    QVERIFY(executa_comando("insert into alunos_classe (naluno,nperiodo_curso_classe,ddata_matricula,csituacao,cobs) "
+                            "select ncodigo, ?, '2013-02-01', 'Cursando', '' from alunos where cnome like 'Muitos 002%'",
+                            {cod["Matemática - A - Anual"]}));
+    const QStringList todos = linhas_em_texto(
+        "SELECT alunos.ncodigo,alunos.cnome from alunos where not exists (select 1 from alunos_classe where "
+        "alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando') and ntipo=2 order by cnome ");
+    const QStringList achados = linhas_em_texto(
+        QString("select ncodigo,cnome from alunos where cnome like ?") + ESCAPE_BUSCA + " and ntipo=2 order by cnome",
+        {"%Muitos 01%"});
+    QStringList primeiras, rolando, ate_o_fim, primeiros_achados, achados_ate_o_fim;
+    QVERIFY(executa("FrmConsultaAlunos", [&](QDialog* j) {
+        QTableWidget* g = grade_de(j);
+        primeiras = linhas_da_grade(g);
+        g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+        rolando = linhas_da_grade(g);
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        ate_o_fim = linhas_da_grade(g);
+        busca(j, "muitos 01");
+        primeiros_achados = linhas_da_grade(g);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        achados_ate_o_fim = linhas_da_grade(g);
+        QTest::keyClick(g, Qt::Key_Return);
+    }));
+    QVERIFY(executa_comando("delete from alunos_classe where naluno in (select ncodigo from alunos where cnome like "
+                            "'Muitos %')"));
+    QVERIFY(executa_comando("delete from alunos where cnome like 'Muitos %'"));
+
+    QCOMPARE(todos.size(), 3000 - 200 + 3);
+    QVERIFY2(primeiras.size() > 20 && primeiras.size() < todos.size(), qPrintable(QString::number(primeiras.size())));
+    QCOMPARE(primeiras, todos.mid(0, primeiras.size()));
+    QVERIFY(rolando.size() > primeiras.size());
+    QCOMPARE(rolando, todos.mid(0, rolando.size()));
+    QCOMPARE(ate_o_fim, todos);
+    QCOMPARE(achados.size(), 1000);
+    QVERIFY(primeiros_achados.size() < achados.size());
+    QCOMPARE(primeiros_achados, achados.mid(0, primeiros_achados.size()));
+    QCOMPARE(achados_ate_o_fim, achados);
+    QCOMPARE(QString::number(codigo_aluno_escolhido), achados.last().section('|', 0, 0));
+    QCOMPARE(retorno, achados.last().section('|', 1));
+    QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
 }
 
 QTEST_MAIN(TesteConsultas)

@@ -1,7 +1,9 @@
 #include "consultas.h"
 #include "nucleo/banco.h"
+#include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/lista_sob_demanda.h"
 #include "nucleo/padrao_cadastro.h"
 #include "nucleo/perfil.h"
 #include <QGuiApplication>
@@ -38,6 +40,7 @@ FrmConsulta::FrmConsulta(QWidget* pai, const Configuracao& c) : QDialog(pai), cf
     if (!cfg.legenda.isEmpty())
         l->addWidget(rotulo(this, cfg.legenda));
     grade = cria_grade(this, cfg.grade);
+    lista_ = new ListaSobDemanda(grade);
     grade->installEventFilter(this);
     connect(grade, &QTableWidget::cellDoubleClicked, this, [this] { escolhe(); });
     const int linha = grade->verticalHeader()->defaultSectionSize();
@@ -91,7 +94,6 @@ void FrmConsulta::carrega() { dados_da_grid(sql_lista()); }
 void FrmConsulta::dados_da_grid(const QString& sql, const QVariantList& valores)
 {
     comando_sql = sql;
-    const bool ok = registros.abre(sql, valores);
     OpcoesGrade o;
     o.larguras = {0, cfg.largura};
     if (!cfg.cabecalho.isEmpty()) {
@@ -101,11 +103,12 @@ void FrmConsulta::dados_da_grid(const QString& sql, const QVariantList& valores)
         o.minimo_linhas = cfg.minimo_linhas;
         o.barra = BarraDoMinimo::AoAtingir;
     }
-    preenche_grade(grade, ok ? registros.linhas() : QVector<QVariantList>{}, o);
-    const int linhas = registros.RecordCount();
-    registros.fecha();
+    if (!lista_->abre(sql, valores, o)) {
+        avisa_falha_banco(lista_->erro(), "Não foi possível ler o banco de dados.");
+        lista_->esvazia(o);
+    }
     if (cfg.ponteiro)
-        grade->viewport()->setCursor(linhas > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        grade->viewport()->setCursor(lista_->linhas() > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void FrmConsulta::busca()

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QVariant>
 
+class ListaSobDemanda;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,7 +57,8 @@ protected:
     // (written as "like ?" plus ESCAPE_BUSCA, so that signs typed in the text are taken literally).
     virtual QString sql_lista() const = 0;
     virtual QString sql_busca() const { return {}; }
-    // Runs a list statement and shows its rows in the grid (the result set is closed again).
+    // Runs a list statement and shows its first rows in the grid; the rest are read as the user scrolls
+    // (ListaSobDemanda).
     void dados_da_grid(const QString& sql, const QVariantList& valores = {});
     void carrega();
 
@@ -73,6 +75,7 @@ protected:
 private:
     void reject() override;
     bool carregada_ = false;
+    ListaSobDemanda* lista_ = nullptr;
 };
 
 // Courses: codigo_curso_escolhido = cursos.ncodigo.

@@ -578,7 +578,7 @@ XSQLDA* novo_descritor(int n)
 const QDate BASE_DATAS(1858, 11, 17);
 }
 
-struct ConsultaPreparada::Preparada {
+struct LeituraPreparada {
     isc_stmt_handle stmt = 0;
     quint64 geracao = 0;
     XSQLDA* entrada = nullptr;
@@ -586,8 +586,9 @@ struct ConsultaPreparada::Preparada {
     QVector<QByteArray> dados;  // the buffers the descriptors point into
     QVector<short> indicadores;
     QStringList nomes;
+    QString texto;  // the statement prepared
 
-    ~Preparada()
+    ~LeituraPreparada()
     {
         if (stmt && geracao == geracao_conexao) {
             ISC_STATUS_ARRAY status;
@@ -611,6 +612,7 @@ struct ConsultaPreparada::Preparada {
 
     bool prepara(const QString& sql, ISC_STATUS* status)
     {
+        texto = sql;
         isc_db_handle db = handle_banco();
         if (!inicia_leitura(status) || isc_dsql_allocate_statement(status, &db, &stmt))
             return false;
@@ -730,57 +732,107 @@ struct ConsultaPreparada::Preparada {
     }
 };
 
+CursorLeitura::CursorLeitura() = default;
+CursorLeitura::~CursorLeitura() = default;
+
+const QStringList& CursorLeitura::nomes() const
+{
+    static const QStringList nenhum;
+    return p_ ? p_->nomes : nenhum;
+}
+
+bool CursorLeitura::abre(const QString& sql, const QVariantList& valores)
+{
+    if (abre_uma_vez(sql, valores))
+        return true;
+    // A connection found lost is opened again, outside a transaction, and the query run once more.
+    return transacao_aberta == 0 && fora_de_alcance(erro_) && reconecta() && abre_uma_vez(sql, valores);
+}
+
+bool CursorLeitura::abre_uma_vez(const QString& sql, const QVariantList& valores)
+{
+    fecha();
+    erro_.clear();
+    sql_ = sql;
+    ISC_STATUS_ARRAY status{};
+    if (!conexao_aberta())
+        return falha(sem_conexao());
+    const auto do_status = [&] { return descricao_erro_banco(int(isc_sqlcode(status)), texto_do_status(status)); };
+    if (!p_ || p_->geracao != geracao_conexao || p_->texto != sql) {
+        p_.reset();
+        p_ = std::make_unique<LeituraPreparada>();
+        if (!p_->prepara(sql_, status))
+            return falha(do_status());
+    }
+    QString erro;
+    if (!p_->liga(valores, erro))
+        return falha(descricao_erro_banco(0, erro));
+    if (isc_dsql_execute(status, &leitura, &p_->stmt, SQL_DIALECT_V6, p_->entrada->sqld ? p_->entrada : nullptr))
+        return falha(do_status());
+    aberto_ = true;
+    return true;
+}
+
+int CursorLeitura::le(QVector<QVariantList>& linhas, int maximo)
+{
+    if (!aberto_)
+        return 0;
+    if (p_->geracao != geracao_conexao) {  // the cursor went with the connection it was opened on
+        falha(sem_conexao());
+        return 0;
+    }
+    const int colunas = p_->saida->sqld;
+    ISC_STATUS_ARRAY status{};
+    ISC_STATUS lido = 0;
+    int n = 0;
+    while ((maximo < 0 || n < maximo) && (lido = isc_dsql_fetch(status, &p_->stmt, SQL_DIALECT_V6, p_->saida)) == 0) {
+        QVariantList linha;
+        linha.reserve(colunas);
+        for (int i = 0; i < colunas; ++i)
+            linha << LeituraPreparada::valor(p_->saida->sqlvar[i]);
+        linhas << std::move(linha);
+        ++n;
+    }
+    if (lido == 100)
+        fecha();
+    else if (lido != 0)
+        falha(descricao_erro_banco(int(isc_sqlcode(status)), texto_do_status(status)));
+    return n;
+}
+
+void CursorLeitura::fecha()
+{
+    if (aberto_ && p_ && p_->geracao == geracao_conexao && p_->saida->sqld > 0) {
+        ISC_STATUS_ARRAY status{};
+        if (isc_dsql_free_statement(status, &p_->stmt, DSQL_close))
+            p_.reset();  // prepared again next time
+    }
+    aberto_ = false;
+}
+
+bool CursorLeitura::falha(const QString& descricao)
+{
+    aberto_ = false;
+    p_.reset();  // prepared again next time: the connection may have changed or been lost
+    erro_ = descricao;
+    ultimo_erro = erro_;
+    ultimo_comando = sql_;
+    return false;
+}
+
 ConsultaPreparada::ConsultaPreparada(QString sql) : sql_(std::move(sql)) {}
 ConsultaPreparada::~ConsultaPreparada() = default;
 
 bool ConsultaPreparada::abre(Registros& r, const QVariantList& valores, bool silencioso)
 {
-    if (le_uma_vez(r, valores))
-        return true;
-    // A connection found lost is opened again, outside a transaction, and the query read once more.
-    if (transacao_aberta == 0 && fora_de_alcance(r.erro()) && reconecta() && le_uma_vez(r, valores))
-        return true;
-    if (!silencioso)
-        avisa_falha_banco(r.erro(), "Não foi possível ler o banco de dados.");
-    return false;
-}
-
-bool ConsultaPreparada::le_uma_vez(Registros& r, const QVariantList& valores)
-{
     r.fecha();
-    ISC_STATUS_ARRAY status{};
-    const auto falha = [&](const QString& texto) {
-        p_.reset();  // prepared again next time: the connection may have changed or been lost
-        const int codigo = texto.isEmpty() ? int(isc_sqlcode(status)) : 0;
-        const QString t = texto.isEmpty() ? texto_do_status(status) : texto;
-        return r.falhou(descricao_erro_banco(codigo, t), t, sql_, true);
-    };
-    if (!conexao_aberta())
-        return r.falhou(sem_conexao(), QString(), sql_, true);
-    if (!p_ || p_->geracao != geracao_conexao) {
-        p_ = std::make_unique<Preparada>();
-        if (!p_->prepara(sql_, status))
-            return falha({});
+    if (cursor_.abre(sql_, valores)) {
+        cursor_.le(r.linhas_);
+        if (cursor_.erro().isEmpty()) {
+            r.nomes_ = cursor_.nomes();
+            r.aberto_ = true;
+            return true;
+        }
     }
-    QString erro;
-    if (!p_->liga(valores, erro))
-        return falha(erro);
-    if (isc_dsql_execute(status, &leitura, &p_->stmt, SQL_DIALECT_V6, p_->entrada->sqld ? p_->entrada : nullptr))
-        return falha({});
-    const int colunas = p_->saida->sqld;
-    ISC_STATUS lido;
-    while ((lido = isc_dsql_fetch(status, &p_->stmt, SQL_DIALECT_V6, p_->saida)) == 0) {
-        QVariantList linha;
-        linha.reserve(colunas);
-        for (int i = 0; i < colunas; ++i)
-            linha << Preparada::valor(p_->saida->sqlvar[i]);
-        r.linhas_ << std::move(linha);
-    }
-    if (lido != 100)
-        return falha({});
-    if (colunas > 0 && isc_dsql_free_statement(status, &p_->stmt, DSQL_close))
-        return falha({});
-    r.nomes_ = p_->nomes;
-    r.aberto_ = true;
-    return true;
+    return r.falhou(cursor_.erro(), QString(), sql_, silencioso);
 }

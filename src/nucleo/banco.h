@@ -136,11 +136,45 @@ private:
     quint64 transacao_ = 0;
 };
 
+struct LeituraPreparada;
+
+// A query whose rows are read a part at a time, as a list needs them (a list of every student shows its
+// first rows at once and reads on as the clerk scrolls). It reads in a read-only transaction of committed
+// data that the connection keeps open for such queries: an open cursor holds nothing back on the server
+// and costs nothing to keep or to end. A cursor broken by a lost connection, or left behind when the
+// connection was opened again, ends where it is: the rows read stay, no more come, erro() says why.
+class CursorLeitura {
+public:
+    CursorLeitura();
+    ~CursorLeitura();
+    CursorLeitura(const CursorLeitura&) = delete;
+    CursorLeitura& operator=(const CursorLeitura&) = delete;
+    // Runs the query with its bound values, closing first a cursor left open (the statement stays
+    // prepared while its text is the same). A connection found lost is opened again, outside a
+    // transaction, and the query run once more. On failure erro() holds the description (kept with the
+    // statement for the reporter); nothing is shown.
+    bool abre(const QString& sql, const QVariantList& valores = {});
+    // Appends at most maximo more rows (every row left when maximo < 0) to linhas and returns how many.
+    // At the end of the rows, or on a failure (erro()), the cursor closes.
+    int le(QVector<QVariantList>& linhas, int maximo = -1);
+    bool aberto() const { return aberto_; }  // rows may be left
+    void fecha();
+    const QStringList& nomes() const;
+    const QString& erro() const { return erro_; }
+
+private:
+    bool abre_uma_vez(const QString& sql, const QVariantList& valores);
+    bool falha(const QString& descricao);
+    QString sql_;
+    std::unique_ptr<LeituraPreparada> p_;
+    QString erro_;
+    bool aberto_ = false;
+};
+
 // A query kept prepared for as long as the window that reads with it (the grade sheet reads the same
-// few queries for every student). It reads in a read-only transaction of committed data that the
-// connection keeps open for such queries (it holds back nothing and costs nothing to keep or to end), so
-// each run sees what was committed before it, but not what an open transacao() has written. After the
-// connection is opened again it is prepared again. Rows, names, failures and reports as Registros::abre.
+// few queries for every student): a CursorLeitura read whole at each run, so each run sees what was
+// committed before it, but not what an open transacao() has written. After the connection is opened
+// again it is prepared again. Rows, names, failures and reports as Registros::abre.
 class ConsultaPreparada {
 public:
     explicit ConsultaPreparada(QString sql);
@@ -151,10 +185,8 @@ public:
     bool abre(Registros& r, const QVariantList& valores = {}, bool silencioso = false);
 
 private:
-    bool le_uma_vez(Registros& r, const QVariantList& valores);
-    struct Preparada;
     QString sql_;
-    std::unique_ptr<Preparada> p_;
+    CursorLeitura cursor_;
 };
 
 // A connection found lost (the server restarted, the network dropped) is opened again with the data it

@@ -98,6 +98,16 @@ static QString texto_de(const QVariant& v)
     return v.toString();
 }
 
+// The rows' texts into the grid's items from row inicio on (the rows are there already).
+static void poe_linhas(QTableWidget* grade, const QVector<QVariantList>& linhas, int inicio)
+{
+    for (int r = 0; r < linhas.size(); ++r) {
+        const QVariantList& l = linhas[r];
+        for (int c = 0; c < l.size(); ++c)
+            grade->setItem(r + inicio, c, new QTableWidgetItem(texto_de(l[c])));
+    }
+}
+
 void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, const OpcoesGrade& o)
 {
     const bool com_cabecalho = !o.cabecalho.isEmpty();
@@ -134,11 +144,7 @@ void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, co
     if (total > 0)
         grade->setRowHidden(0, com_cabecalho);
     grade->horizontalHeader()->setVisible(com_cabecalho);
-    for (int r = 0; r < linhas.size(); ++r) {
-        const QVariantList& l = linhas[r];
-        for (int c = 0; c < l.size(); ++c)
-            grade->setItem(r + inicio, c, new QTableWidgetItem(texto_de(l[c])));
-    }
+    poe_linhas(grade, linhas, inicio);
     sem_sinais.reset();
     grade->viewport()->update();
     for (int c = 0; c < o.larguras.size(); ++c) {
@@ -160,6 +166,21 @@ void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, co
     grade->setUpdatesEnabled(true);
     if (grade->rowCount() > inicio)
         grade->setCurrentCell(inicio, std::min(1, colunas - 1));
+}
+
+void acrescenta_linhas(QTableWidget* grade, const QVector<QVariantList>& linhas)
+{
+    if (linhas.isEmpty())
+        return;
+    const int inicio = grade->rowCount();
+    grade->setUpdatesEnabled(false);
+    grade->setRowCount(inicio + int(linhas.size()));
+    {
+        const QSignalBlocker sem_sinais(grade->model());
+        poe_linhas(grade, linhas, inicio);
+    }
+    grade->viewport()->update();
+    grade->setUpdatesEnabled(true);
 }
 
 void preenche_grade(QTableWidget* grade, const Registros& r, const OpcoesGrade& opcoes)

@@ -4,6 +4,7 @@
 #include "funcoes.h"
 #include "globais.h"
 #include "interface.h"
+#include "lista_sob_demanda.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -143,6 +144,8 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
     corpo->addLayout(direita);
     direita->addWidget(rotulo(moldura, def.legenda_lista));
     grid1 = cria_grade(moldura, "grid1");
+    lista_ = new ListaSobDemanda(grid1);
+    lista_->avisa_falhas = def.mostra_erros;
     grid1->setMinimumSize(twips(def.largura_nome) + 40, 300);
     direita->addWidget(grid1, 1);
     auto* dica = rotulo(moldura, def.dica_busca);
@@ -301,22 +304,18 @@ bool PadraoCadastro::codigo_selecionado(qint32& codigo) const
 void PadraoCadastro::dados_da_grid(const QString& sql, const QVariantList& valores)
 {
     comando_sql = sql;
-    if (!registros.abre(sql, valores, true)) {
-        const QString erro = registros.erro();
-        registros.fecha();
-        if (def.mostra_erros)
-            avisa_falha_banco(erro, "Não foi possível ler o banco de dados.");
-        return;  // the list keeps what it showed
-    }
+    OpcoesGrade o;
+    o.larguras = def.larguras_lista.isEmpty() ? QVector<int>{0, def.largura_nome} : def.larguras_lista;
     {
         // The current row is shown by the caller once the list is filled.
         const QSignalBlocker bloqueio(grid1);
-        OpcoesGrade o;
-        o.larguras = def.larguras_lista.isEmpty() ? QVector<int>{0, def.largura_nome} : def.larguras_lista;
-        preenche_grade(grid1, registros, o);
+        if (!lista_->abre(sql, valores, o)) {
+            if (def.mostra_erros)
+                avisa_falha_banco(lista_->erro(), "Não foi possível ler o banco de dados.");
+            return;  // the list keeps what it showed
+        }
     }
-    const bool vazia = registros.vazio();
-    registros.fecha();
+    const bool vazia = lista_->linhas() == 0;
     if (vazia)
         limpa_campos();
     grid1->viewport()->setCursor(vazia ? Qt::ArrowCursor : Qt::PointingHandCursor);

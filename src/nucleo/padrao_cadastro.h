@@ -20,8 +20,9 @@
 // - Two modes, held by nothing but the enabled state of Cmdsair: browse (enabled) and new record
 //   (disabled). The window opens in browse mode.
 // - List load (on opening and after every save, delete and cancel): sql_lista into grid1 (column 0 the
-//   code, hidden; column 1 the name, 8200 twips; no header row); the first row is shown in the fields;
-//   Excluir and Gravar are enabled when the list has rows, disabled when it has none.
+//   code, hidden; column 1 the name, 8200 twips; no header row), its first rows at once and the rest as
+//   the clerk scrolls (ListaSobDemanda); the first row is shown in the fields; Excluir and Gravar are
+//   enabled when the list has rows, disabled when it has none.
 // - A click on the list or a move of its current cell shows that record (sql_registro + code), in
 //   browse mode only.
 // - Enter in CaixaDeBusca runs sql_busca with the typed text as its one bound pattern (browse mode only)
@@ -55,6 +56,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class ListaSobDemanda;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -180,6 +182,7 @@ private:
     void volta_a_navegacao();
 
     QVector<QWidget*> caixas_;      // one per field, in the order of def.campos
+    ListaSobDemanda* lista_ = nullptr;  // grid1's rows, read as the clerk scrolls
     QHBoxLayout* area_extra_ = nullptr;
     bool aberta_ = false;
 };

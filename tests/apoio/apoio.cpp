@@ -236,6 +236,20 @@ int aluno(const QString& nome, int tipo)
     return insere("alunos", "insert into alunos (cnome,csexo,ntipo) values (?,'Masculino',?)", {nome, tipo});
 }
 
+bool alunos(int n, const QString& prefixo, int tipo)
+{
+    return executa_comando("execute block (n integer = ?, prefixo varchar(40) = ?, tipo integer = ?) as "
+                           "declare i integer = 0; "
+                           "begin "
+                           "  while (i < n) do begin "
+                           "    insert into alunos (cnome, csexo, ntipo) values "
+                           "      (:prefixo || ' ' || lpad(mod(:i * 7919, :n) / 2, 5, '0'), 'Feminino', :tipo); "
+                           "    i = i + 1; "
+                           "  end "
+                           "end",
+                           {n, prefixo, tipo});
+}
+
 int matricula(int a, int c, const QString& situacao, int chamada, const QString& data)
 {
     return insere("alunos_classe",
@@ -284,6 +298,15 @@ QStringList linhas_em_texto(const QString& sql, const QVariantList& valores, con
             campos << (v.isNull() ? QStringLiteral("<null>") : v.toString());
         r << prefixo + campos.join('|');
     }
+    return r;
+}
+
+QStringList linhas_da_grade(const QTableWidget* grade)
+{
+    QStringList r;
+    for (int i = primeira_linha(grade); i < grade->rowCount(); ++i)
+        if (codigo_da_linha(grade, i) != 0)
+            r << QString::number(codigo_da_linha(grade, i)) + "|" + texto_da_celula(grade, i, 1);
     return r;
 }
 

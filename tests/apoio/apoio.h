@@ -87,6 +87,9 @@ int curso_do_ano(int curso, int nano = 2013, int tipo = 2, int periodo = 7);
 int classe(int curso_do_ano, int tipo_classe, int titular = 0, const QString& turno = "Manhã",
            const QString& numero = "1");
 int aluno(const QString& nome, int tipo = 2);
+// n students (n < 7919) of one teaching level in one statement, named "<prefixo> NNNNN" in an order other
+// than their codes' and two by two alike; false when the insert failed.
+bool alunos(int n, const QString& prefixo, int tipo = 2);
 int matricula(int aluno, int classe, const QString& situacao = "Cursando", int chamada = 0,
               const QString& data = "2013-02-01");
 int aula(int classe, int disciplina, int professor, int numero_aulas = 4);
@@ -106,6 +109,8 @@ bool codigos_a_partir_de(int n);
 // The rows of a query, each its fields joined by "|" (a null as "<null>") after the prefix; a failed
 // query gives one line "falhou: <sql>".
 QStringList linhas_em_texto(const QString& sql, const QVariantList& valores = {}, const QString& prefixo = {});
+// The data rows of a list grid (code and text) as linhas_em_texto gives its statement's: "code|text".
+QStringList linhas_da_grade(const class QTableWidget* grade);
 // Every row with a key below n of the tables the programs write, one text per row in a fixed order
 // (grades by their enrollment): what a test of the records from n on compares before and after.
 QStringList retrato_abaixo_de(int n);
