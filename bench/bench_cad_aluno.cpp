@@ -1,5 +1,6 @@
-// Opening the student register with 30,000 students of its teaching level, against running the bare
-// list statement through QSqlQuery on the same database. Prints one line (see medida.h).
+// Opening the student register with 30,000 students of its teaching level until its list shows its first
+// rows, against running the bare list statement through QSqlQuery on the same database: reading every
+// row, and reading only the rows the window read. Prints two lines (see medida.h).
 //
 //   bench_cad_aluno [rounds]        (default 5; the median of each side counts)
 #include "apoio/apoio.h"
@@ -35,8 +36,8 @@ bool insere_alunos()
                                .arg(digitos));
 }
 
-// The bare statement: every row read through a QSqlQuery of a connection of its own.
-qint64 lista_pura(int& linhas)
+// The bare statement: every row (or the first maximo) read through a QSqlQuery of a connection of its own.
+qint64 lista_pura(int& linhas, int maximo = -1)
 {
     QElapsedTimer t;
     t.start();
@@ -46,7 +47,7 @@ qint64 lista_pura(int& linhas)
     linhas = 0;
     if (!q.exec(LISTA))
         return -1;
-    while (q.next()) {
+    while ((maximo < 0 || linhas < maximo) && q.next()) {
         q.value(0);
         q.value(1);
         ++linhas;
@@ -99,20 +100,28 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Medida medida;
-    medida.nome = QString("cadastro de alunos com %1 alunos sobre o banco modelo").arg(ALUNOS);
+    Medida todas, mesmas;
+    int linhas_janela = 0;
     for (int r = 0; r < rodadas; ++r) {
-        int linhas_pura = 0, linhas_janela = 0;
+        int linhas_pura = 0, linhas_lidas = 0;
         const qint64 pura = lista_pura(linhas_pura);
         const qint64 janela = abre_cadastro(linhas_janela);
-        if (pura < 0 || linhas_pura != ALUNOS || linhas_janela != ALUNOS) {
+        const qint64 lidas = lista_pura(linhas_lidas, linhas_janela);
+        if (pura < 0 || lidas < 0 || linhas_pura != ALUNOS || linhas_janela < 1 || linhas_janela > ALUNOS ||
+            linhas_lidas != linhas_janela) {
             std::fprintf(stderr, "linhas lidas: comando %d, janela %d (esperadas %d)\n", linhas_pura, linhas_janela,
                          ALUNOS);
             return 1;
         }
-        medida.programa << double(janela);
-        medida.referencia << double(pura);
+        todas.programa << double(janela);
+        todas.referencia << double(pura);
+        mesmas.programa << double(janela);
+        mesmas.referencia << double(lidas);
     }
-    medida.imprime();
+    const QString nome = QString("cadastro de alunos com %1 alunos sobre o banco modelo").arg(ALUNOS);
+    todas.nome = QString("%1 (contra o comando lendo todas as linhas), %2 linhas").arg(nome).arg(linhas_janela);
+    mesmas.nome = QString("%1 (contra o comando lendo só as linhas que a janela leu), %2 linhas").arg(nome).arg(linhas_janela);
+    todas.imprime();
+    mesmas.imprime();
     return 0;
 }

@@ -1,7 +1,10 @@
 // The programs' tasks on a made school database (bench/gera_banco.sh), each against its bare statements
 // run on a second connection in the same rounds:
-//   - opening the student register and the students' lookup, against the statements they ran before
-//     the lists got their indexes (today's text, on a copy of the database without those indexes);
+//   - opening the student register and the students' lookup until the list shows its first rows and the
+//     first record is shown, against two references each: the statements they ran before the lists got
+//     their indexes and read their rows as the clerk scrolls (the earlier text, on a copy of the database
+//     without those indexes, every row read), and the lists' own statements reading only the rows the
+//     window read (so that the reading on demand is not taken for a faster statement);
 //   - the grade sheet's next student (the sheet filled, and then painted too) and save, against the same
 //     statements prepared once and run bare;
 //   - opening the enrollment window and the class-state query, against their statements run bare.
@@ -35,6 +38,10 @@ const QString CONSULTA_ANTES =
     "SELECT alunos.ncodigo,alunos.cnome from alunos where alunos.ncodigo not in(select alunos.ncodigo from "
     "alunos,alunos_classe where alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando') and "
     "ntipo=2 order by cnome ";
+// The lookup's statement now (the register's is CADASTRO_ANTES, unchanged).
+const QString CONSULTA =
+    "SELECT alunos.ncodigo,alunos.cnome from alunos where not exists (select 1 from alunos_classe where "
+    "alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando') and ntipo=2 order by cnome ";
 
 [[noreturn]] void falha(const QString& texto)
 {
@@ -53,15 +60,16 @@ QSqlDatabase conecta(const QString& nome, const QString& arquivo)
     return db;
 }
 
-// Runs a prepared statement and reads every row into memory, as the programs' reader does.
-int le(QSqlQuery& q, QString* primeiro = nullptr)
+// Runs a prepared statement and reads its rows into memory, as the programs' reader does: every row, or
+// the first maximo.
+int le(QSqlQuery& q, QString* primeiro = nullptr, int maximo = -1)
 {
     if (!q.exec())
         falha(q.lastQuery() + ": " + q.lastError().text());
     int linhas = 0;
     QVector<QVariantList> guardadas;
     const int colunas = q.record().count();
-    while (q.next()) {
+    while ((maximo < 0 || linhas < maximo) && q.next()) {
         QVariantList l;
         l.reserve(colunas);
         for (int i = 0; i < colunas; ++i)
@@ -74,13 +82,13 @@ int le(QSqlQuery& q, QString* primeiro = nullptr)
     return linhas;
 }
 
-int le(QSqlDatabase db, const QString& sql)
+int le(QSqlDatabase db, const QString& sql, int maximo = -1)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         falha(sql + ": " + q.lastError().text());
-    return le(q);
+    return le(q, nullptr, maximo);
 }
 
 template <class Janela> int abre_e_conta(const char* grade, std::unique_ptr<Janela>& j)
@@ -97,28 +105,41 @@ template <class Janela> int abre_e_conta(const char* grade, std::unique_ptr<Jane
     return linhas;
 }
 
-// A window opened and shown, against statements run bare, for some rounds (one more first, not counted).
+// What a window's opening is measured against: statements run bare that return the rows they read, given
+// the rows the window shows; contra names it in the line (empty: the window's own statements).
+struct Referencia {
+    QString contra;
+    std::function<int(int linhas_da_janela)> le;
+};
+
+// A window opened and shown, against statements run bare, for some rounds (one more first, not counted):
+// one line per reference.
 template <class Janela>
-void abertura(const QString& nome, const char* grade, int rodadas, const std::function<int()>& referencia)
+void abertura(const QString& nome, const char* grade, int rodadas, const QVector<Referencia>& referencias)
 {
-    Medida m;
+    QVector<Medida> m(referencias.size());
     int linhas = 0;
     for (int r = 0; r <= rodadas; ++r) {
         std::unique_ptr<Janela> j;
         const double p = cronometra([&] { linhas = abre_e_conta<Janela>(grade, j); });
         j->close();
         j.reset();
-        int linhas_ref = 0;
-        const double ref = cronometra([&] { linhas_ref = referencia(); });
-        if (linhas_ref < linhas)
-            falha(QString("%1: a janela mostrou %2 linhas, o comando leu %3").arg(nome).arg(linhas).arg(linhas_ref));
-        if (r > 0) {
-            m.programa << p;
-            m.referencia << ref;
+        for (int i = 0; i < referencias.size(); ++i) {
+            int linhas_ref = 0;
+            const double ref = cronometra([&] { linhas_ref = referencias[i].le(linhas); });
+            if (linhas_ref < linhas)
+                falha(QString("%1: a janela mostrou %2 linhas, o comando leu %3").arg(nome).arg(linhas).arg(linhas_ref));
+            if (r > 0) {
+                m[i].programa << p;
+                m[i].referencia << ref;
+            }
         }
     }
-    m.nome = QString("%1, %2 linhas").arg(nome).arg(linhas);
-    m.imprime();
+    for (int i = 0; i < referencias.size(); ++i) {
+        const QString contra = referencias[i].contra.isEmpty() ? QString() : " (contra " + referencias[i].contra + ")";
+        m[i].nome = QString("%1%2, %3 linhas").arg(nome, contra).arg(linhas);
+        m[i].imprime();
+    }
 }
 }
 
@@ -141,15 +162,19 @@ int main(int argc, char** argv)
     QSqlDatabase antigo = conecta("antigo", antigo_arquivo);
     ano_letivo_atual = qint16(valor_unico("select max(nano) from ano_letivo").toInt());
 
-    // The lists, against today's statements on today's schema.
-    abertura<frmCadAluno>("abrir o cadastro de alunos (contra o comando de antes sem os índices)", "grid1", rodadas,
-                          [&] { return le(antigo, CADASTRO_ANTES); });
-    abertura<FrmConsultaAlunos>("abrir a consulta de alunos sem matrícula em curso (contra o comando de antes sem os "
-                                "índices)",
-                                "grid1", rodadas, [&] { return le(antigo, CONSULTA_ANTES); });
+    // The lists, against the statements before on the schema before, and against their own statements
+    // reading only the rows the window read.
+    const QString antes = "o comando de antes sem os índices, lendo todas as linhas";
+    const QString mesmo = "o mesmo comando lendo só as linhas que a janela leu";
+    abertura<frmCadAluno>("abrir o cadastro de alunos", "grid1", rodadas,
+                          {{antes, [&](int) { return le(antigo, CADASTRO_ANTES); }},
+                           {mesmo, [&](int n) { return le(puro, CADASTRO_ANTES, n); }}});
+    abertura<FrmConsultaAlunos>("abrir a consulta de alunos sem matrícula em curso", "grid1", rodadas,
+                                {{antes, [&](int) { return le(antigo, CONSULTA_ANTES); }},
+                                 {mesmo, [&](int n) { return le(puro, CONSULTA, n); }}});
 
     // The enrollment window and the class-state query, against their own statements.
-    abertura<FrmMatriculas>("abrir as matrículas", "Grid1", rodadas, [&] {
+    abertura<FrmMatriculas>("abrir as matrículas", "Grid1", rodadas, {{QString(), [&](int) {
         const QString ano = QString::number(ano_letivo_atual);
         // The window shows the students of the first class its list gives.
         QSqlQuery q(puro);
@@ -170,15 +195,15 @@ int main(int argc, char** argv)
                  "and alunos_classe.nperiodo_curso_classe = " + primeira +
                  " order by alunos_classe.nchamada, alunos.cnome");
         return classes;
-    });
-    abertura<FrmConsultaSituacaoCurso>("abrir a situação das classes do ano", "Grid1", rodadas, [&] {
+    }}});
+    abertura<FrmConsultaSituacaoCurso>("abrir a situação das classes do ano", "Grid1", rodadas, {{QString(), [&](int) {
         return le(puro, "select periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,periodos.cdescricao,cturno,"
                         "csituacao from periodo_cursos_classes,periodo_cursos,periodos,cursos,ano_letivo,classes where"
                         " periodo_cursos_classes.nclasse = classes.ncodigo and periodo_cursos_classes.nperiodo_curso = "
                         "periodo_cursos.ncodigo and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = "
                         "periodos.ncodigo and periodo_cursos.nano_letivo = ano_letivo.nano  and ano_letivo.nano = " +
                         QString::number(ano_letivo_atual));
-    });
+    }}});
 
     // The grade sheet of a class of the current year.
     codigo_curso_escolhido = valor_unico("select max(pcc.ncodigo) from periodo_cursos_classes pcc join periodo_cursos pc "

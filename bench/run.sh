@@ -10,7 +10,7 @@
 # before them, on which the lists' earlier statements are measured. Each benchmark prints lines
 #   name: ratio R (program X ms, reference Y ms, median of N rounds)
 # The lines are kept per size; at the end the program times of every size measured so far are printed
-# side by side with the rows each task shows.
+# side by side with the rows each task shows (a task measured against several references, once).
 set -euo pipefail
 
 case ${1-} in
@@ -65,6 +65,7 @@ done | awk -F'\t' '
     {
         tam = $1; linha = $2
         nome = linha; sub(/: ratio .*/, "", nome)
+        sub(/ \(contra [^)]*\)/, "", nome)  # one task measured against several references: its time once
         linhas = ""
         if (match(nome, /, [0-9]+ (linhas|aulas)$/)) {
             linhas = substr(nome, RSTART + 2); nome = substr(nome, 1, RSTART - 1)

@@ -38,8 +38,8 @@ bool ListaSobDemanda::abre(const QString& sql, const QVariantList& valores, cons
     erro_.clear();
     auto cursor = std::make_unique<CursorLeitura>();
     QVector<QVariantList> primeiras;
-    // At least the rows a grid kept at a minimum of rows holds, and twice the rows in view.
-    const int lote = std::max({LOTE, opcoes.minimo_linhas, 2 * linhas_em_vista()});
+    // At least the rows of a grid kept at a minimum of rows.
+    const int lote = std::max({LOTE_MINIMO, opcoes.minimo_linhas, 4 * linhas_em_vista()});
     if (cursor->abre(sql, valores))
         cursor->le(primeiras, lote);
     if (!cursor->erro().isEmpty()) {
@@ -47,6 +47,7 @@ bool ListaSobDemanda::abre(const QString& sql, const QVariantList& valores, cons
         return false;
     }
     cursor_ = std::move(cursor);  // the statement of the list shown before is closed
+    lote_ = lote;
     linhas_ = int(primeiras.size());
     const QScopedValueRollback enchendo(lendo_, true);  // the grid's own moves while it fills read nothing
     preenche_grade(grade_, primeiras, opcoes);
@@ -61,7 +62,7 @@ void ListaSobDemanda::esvazia(const OpcoesGrade& opcoes)
     preenche_grade(grade_, QVector<QVariantList>{}, opcoes);
 }
 
-void ListaSobDemanda::le_mais() { le(LOTE); }
+void ListaSobDemanda::le_mais() { le(lote_); }
 void ListaSobDemanda::le_tudo() { le(-1); }
 
 void ListaSobDemanda::le(int maximo)

@@ -18,8 +18,8 @@ class QTableWidget;
 
 class ListaSobDemanda : public QObject {
 public:
-    // Rows read at a time: a grid's height of rows many times over.
-    static constexpr int LOTE = 200;
+    // Rows read at a time: four times the rows the grid has in view, and no fewer than these.
+    static constexpr int LOTE_MINIMO = 50;
 
     explicit ListaSobDemanda(QTableWidget* grade);
     ~ListaSobDemanda() override;
@@ -44,6 +44,7 @@ protected:
 private:
     void le(int maximo);
     int linhas_em_vista() const;
+    int lote_ = LOTE_MINIMO;
 
     QTableWidget* grade_;
     std::unique_ptr<CursorLeitura> cursor_;
