@@ -727,6 +727,21 @@ void TesteFicha::grava_o_aluno_selecionado()
     QCOMPARE(faltas_gravadas(carlos), QStringList());
     QCOMPARE(texto_da_celula(f.notas(), 1, B1), QString("7,5"));
 
+    // The statements of the save, as the database lists them for this connection.
+    const auto comandos_da_gravacao = [] {
+        Registros r;
+        r.abre("select mon$statement_id from mon$statements where mon$attachment_id = current_connection and "
+               "(mon$sql_text starting with 'insert into notas_bimestrais' or mon$sql_text starting with "
+               "'delete from notas_bimestrais' or mon$sql_text starting with 'update alunos_classe set "
+               "csituacao = csituacao') order by 1");
+        QStringList ids;
+        for (const QVariantList& l : r.linhas())
+            ids << l.value(0).toString();
+        return ids;
+    };
+    const QStringList preparados = comandos_da_gravacao();
+    QCOMPARE(preparados.size(), 3);
+
     // Saved again: still one absence row, one grade row per lesson.
     f.opcao(3)->click();
     f.botao("Gravar")->click();
@@ -739,6 +754,8 @@ void TesteFicha::grava_o_aluno_selecionado()
     f.botao("Gravar")->click();
     QCOMPARE(faltas_gravadas(c.t.matriculas[2]), (QStringList{"0", "0", "0", "0", "0"}));
     QCOMPARE(notas_gravadas(c.t.matriculas[2], c.matematica), QStringList(11));
+    // Every save ran the statements prepared for the first one: the sheet prepares them once.
+    QCOMPARE(comandos_da_gravacao(), preparados);
 }
 
 void TesteFicha::grava_situacao_data()

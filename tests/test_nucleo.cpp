@@ -354,18 +354,19 @@ void TesteNucleo::comando_preparado_reusado()
 {
     // One statement run for many rows, within a transaction and across transactions: each run sees what
     // was committed before it (also by another connection), and a failure reads as the plain helpers'.
+    // Inside transacao() (the driver's own transaction) it refuses to run: it would write apart from it.
     BancoTeste banco;
     const auto t = fixture::turma(3);
     ComandoPreparado muda("update alunos_classe set nchamada = ? where ncodigo = ?");
     ComandoPreparado le("select nchamada from alunos_classe where ncodigo = ?");
     Registros r;
-    QVERIFY(transacao([&] {
+    QVERIFY(transacao_preparada([&] {
         for (int i = 0; i < 3; ++i)
             if (!muda.executa({20 + i, t.matriculas[i]}))
                 return false;
         return le.abre(r, {t.matriculas[2]}) && r.campo(0, 0).toInt() == 22;
     }));
-    QVERIFY(transacao([&] { return muda.executa({30, t.matriculas[0]}); }));
+    QVERIFY(transacao_preparada([&] { return muda.executa({30, t.matriculas[0]}); }));
     QVERIFY2(muda.executa({31, t.matriculas[1]}), qPrintable(erro_banco()));
     QVERIFY(le.abre(r, {t.matriculas[0]}));
     QCOMPARE(r.campo(0, 0).toInt(), 30);
@@ -386,15 +387,17 @@ void TesteNucleo::comando_preparado_reusado()
     QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[2]}), 22);
 
     // refusals keep their code; the transaction rolls back as a whole; the statement runs again after it
-    const bool ok = transacao([&] {
+    const bool ok = transacao_preparada([&] {
         return muda.executa({50, t.matriculas[2]}) && ComandoPreparado("delete from alunos where ncodigo = ?").executa({t.alunos[0]});
     });
     QVERIFY(!ok);
     QCOMPARE(erro_banco().section('=', 1).section(':', 0, 0), QString("-530"));
     QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[2]}), 22);
-    QVERIFY(transacao([&] { return muda.executa({51, t.matriculas[2]}); }));
+    QVERIFY(transacao_preparada([&] { return muda.executa({51, t.matriculas[2]}); }));
     QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[2]}), 51);
     DialogosTeste d;
+    QVERIFY(!transacao([&] { return muda.executa({60, t.matriculas[2]}); }));
+    QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[2]}), 51);
     ComandoPreparado errado("select * from tabela_que_nao_existe where ncodigo = ?");
     QVERIFY(!errado.abre(r, {1}));
     QVERIFY(d.registros.last().detalhes.contains("tabela_que_nao_existe"));

@@ -741,7 +741,7 @@ void FrmFichaNotasFaltas::grava()
     // Another desktop may have saved this student since the sheet showed him: then nothing is written.
     bool mudou = false;
     Gravado gravado_agora;
-    const bool gravado = transacao([&] {
+    const bool gravado = transacao_preparada([&] {
         comando_sql = trava_aluno.sql();
         if (!trava_aluno.executa({aluno}))
             return false;

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <ibase.h>
@@ -128,6 +129,11 @@ void encerra_leitura();
 // The transaction transacao() has open (a number of its own for each one); 0 when none is open.
 quint64 transacao_aberta = 0;
 quint64 transacoes = 0;
+// Marks a transaction open while it lives.
+struct TransacaoAberta {
+    TransacaoAberta() { transacao_aberta = ++transacoes; }
+    ~TransacaoAberta() { transacao_aberta = 0; }
+};
 
 // Description of a connection that is not open (closed after a reconnection failed).
 QString sem_conexao() { return descricao_erro_banco(-902, "connection is not open"); }
@@ -461,10 +467,7 @@ bool transacao(const std::function<bool()>& passos)
         ultimo_comando.clear();
         return false;
     }
-    struct Aberta {
-        Aberta() { transacao_aberta = ++transacoes; }
-        ~Aberta() { transacao_aberta = 0; }
-    } aberta;
+    TransacaoAberta aberta;
     if (passos()) {
         if (db.commit())
             return true;
@@ -475,43 +478,6 @@ bool transacao(const std::function<bool()>& passos)
     db.rollback();
     ultimo_erro = erro;
     return false;
-}
-
-ComandoPreparado::ComandoPreparado(QString sql) : sql_(std::move(sql)) {}
-ComandoPreparado::~ComandoPreparado() = default;
-
-void ComandoPreparado::define(const QString& sql)
-{
-    sql_ = sql;
-    q_.reset();
-}
-
-// The statement to run: the one prepared earlier in this same transaction, or a new one to prepare.
-QSqlQuery* ComandoPreparado::pronto()
-{
-    if (q_ && transacao_ != 0 && transacao_ == transacao_aberta)
-        return q_.get();
-    q_.reset();  // a statement of an ended transaction cannot run in another one
-    q_ = std::make_unique<QSqlQuery>(conexao());
-    q_->setForwardOnly(true);
-    transacao_ = 0;
-    return nullptr;
-}
-
-bool ComandoPreparado::abre(Registros& r, const QVariantList& valores, bool silencioso)
-{
-    const bool preparado = pronto() != nullptr;
-    const bool ok = r.le(*q_, sql_, valores, !preparado, silencioso);
-    transacao_ = ok ? transacao_aberta : 0;
-    return ok;
-}
-
-bool ComandoPreparado::executa(const QVariantList& valores)
-{
-    const bool preparado = pronto() != nullptr;
-    const bool ok = executa_em(*q_, sql_, valores, !preparado);
-    transacao_ = ok ? transacao_aberta : 0;
-    return ok;
 }
 
 // --- queries kept prepared, read in the connection's read-only transaction ---------------------------
@@ -644,6 +610,20 @@ struct LeituraPreparada {
         return true;
     }
 
+    // A value bound as NULL, as the driver of the other statements binds it: no value, or a null text or
+    // date.
+    static bool nulo(const QVariant& x)
+    {
+        switch (x.typeId()) {
+        case QMetaType::QString: return x.toString().isNull();
+        case QMetaType::QByteArray: return x.toByteArray().isNull();
+        case QMetaType::QDate: return x.toDate().isNull();
+        case QMetaType::QTime: return x.toTime().isNull();
+        case QMetaType::QDateTime: return x.toDateTime().isNull();
+        default: return x.isNull();
+        }
+    }
+
     // The values bound to the parameters; false (with the reason) for a value of a kind not handled.
     bool liga(const QVariantList& valores, QString& erro)
     {
@@ -655,8 +635,8 @@ struct LeituraPreparada {
             XSQLVAR& v = entrada->sqlvar[i];
             const QVariant& x = valores[i];
             v.sqltype |= 1;
-            *v.sqlind = x.isNull() ? -1 : 0;
-            if (x.isNull())
+            *v.sqlind = nulo(x) ? -1 : 0;
+            if (nulo(x))
                 continue;
             switch (v.sqltype & ~1) {
             case SQL_SHORT: *reinterpret_cast<short*>(v.sqldata) = short(x.toInt()); break;
@@ -680,6 +660,24 @@ struct LeituraPreparada {
             }
         }
         return true;
+    }
+
+    // Appends at most maximo fetched rows (all when maximo < 0) to linhas, n of them; returns 100 at the
+    // end of the rows, 0 when rows are left, anything else on a failure (described in status).
+    ISC_STATUS busca(QVector<QVariantList>& linhas, int maximo, int& n, ISC_STATUS* status)
+    {
+        const int colunas = saida->sqld;
+        ISC_STATUS lido = 0;
+        n = 0;
+        while ((maximo < 0 || n < maximo) && (lido = isc_dsql_fetch(status, &stmt, SQL_DIALECT_V6, saida)) == 0) {
+            QVariantList linha;
+            linha.reserve(colunas);
+            for (int i = 0; i < colunas; ++i)
+                linha << valor(saida->sqlvar[i]);
+            linhas << std::move(linha);
+            ++n;
+        }
+        return lido;
     }
 
     // One column of the fetched row, as the driver of the other statements gives it.
@@ -781,18 +779,9 @@ int CursorLeitura::le(QVector<QVariantList>& linhas, int maximo)
         falha(sem_conexao());
         return 0;
     }
-    const int colunas = p_->saida->sqld;
     ISC_STATUS_ARRAY status{};
-    ISC_STATUS lido = 0;
     int n = 0;
-    while ((maximo < 0 || n < maximo) && (lido = isc_dsql_fetch(status, &p_->stmt, SQL_DIALECT_V6, p_->saida)) == 0) {
-        QVariantList linha;
-        linha.reserve(colunas);
-        for (int i = 0; i < colunas; ++i)
-            linha << LeituraPreparada::valor(p_->saida->sqlvar[i]);
-        linhas << std::move(linha);
-        ++n;
-    }
+    const ISC_STATUS lido = p_->busca(linhas, maximo, n, status);
     if (lido == 100)
         fecha();
     else if (lido != 0)
@@ -818,6 +807,126 @@ bool CursorLeitura::falha(const QString& descricao)
     ultimo_erro = erro_;
     ultimo_comando = sql_;
     return false;
+}
+
+// --- statements kept prepared, run in transactions of their own -------------------------------------
+
+namespace {
+isc_tr_handle propria = 0;  // the open transacao_preparada(); 0 when none is open
+
+QString descricao_do_status(const ISC_STATUS* status)
+{
+    return descricao_erro_banco(int(isc_sqlcode(status)), texto_do_status(status));
+}
+}
+
+bool transacao_preparada(const std::function<bool()>& passos)
+{
+    if (!conexao().isOpen())
+        reconecta();
+    // Writing, a snapshot of the data, waiting for a row another desktop holds: as the driver's
+    // transactions of transacao().
+    static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
+    ISC_STATUS_ARRAY status{};
+    const auto inicia = [&] {
+        isc_db_handle db = handle_banco();
+        propria = 0;
+        if (!db) {
+            ultimo_erro = sem_conexao();
+            return false;
+        }
+        if (!isc_start_transaction(status, &propria, 1, &db, short(sizeof tpb), tpb))
+            return true;
+        propria = 0;
+        ultimo_erro = descricao_do_status(status);
+        return false;
+    };
+    if (!inicia() && !(fora_de_alcance(ultimo_erro) && reconecta() && inicia())) {
+        ultimo_comando.clear();
+        return false;
+    }
+    TransacaoAberta aberta;
+    if (passos()) {
+        if (!isc_commit_transaction(status, &propria))
+            return true;
+        ultimo_erro = descricao_do_status(status);
+        ultimo_comando.clear();
+    }
+    const QString erro = ultimo_erro;
+    if (propria && isc_rollback_transaction(status, &propria))
+        propria = 0;  // a lost connection took it with it
+    ultimo_erro = erro;
+    return false;
+}
+
+ComandoPreparado::ComandoPreparado(QString sql) : sql_(std::move(sql)) {}
+ComandoPreparado::~ComandoPreparado() = default;
+
+void ComandoPreparado::define(const QString& sql)
+{
+    sql_ = sql;
+    p_.reset();
+}
+
+bool ComandoPreparado::abre(Registros& r, const QVariantList& valores, bool silencioso)
+{
+    r.fecha();
+    if (roda(valores, &r.linhas_)) {
+        r.nomes_ = p_->nomes;
+        r.aberto_ = true;
+        return true;
+    }
+    return r.falhou(ultimo_erro, QString(), sql_, silencioso);
+}
+
+bool ComandoPreparado::executa(const QVariantList& valores)
+{
+    afetadas = 0;
+    return roda(valores, nullptr);
+}
+
+bool ComandoPreparado::roda(const QVariantList& valores, QVector<QVariantList>* linhas)
+{
+    if (!propria && transacao_aberta != 0) {
+        // Inside transacao() it would write apart from the rest and so break the all or none.
+        ultimo_erro = descricao_erro_banco(0, "comando preparado dentro de transacao(): use transacao_preparada()");
+        ultimo_comando = sql_;
+        return false;
+    }
+    if (!propria)  // on its own: a transaction for it alone
+        return transacao_preparada([&] { return roda(valores, linhas); });
+    ISC_STATUS_ARRAY status{};
+    const auto falha = [&](const QString& descricao) {
+        p_.reset();  // prepared again next time: the connection may have changed or been lost
+        ultimo_erro = descricao;
+        ultimo_comando = sql_;
+        return false;
+    };
+    if (!p_ || p_->geracao != geracao_conexao) {
+        p_.reset();
+        p_ = std::make_unique<LeituraPreparada>();
+        if (!p_->prepara(sql_, status))
+            return falha(descricao_do_status(status));
+    }
+    QString erro;
+    if (!p_->liga(valores, erro))
+        return falha(descricao_erro_banco(0, erro));
+    {
+        std::optional<EsperaLimitada> espera;
+        if (pode_esperar(sql_))
+            espera.emplace();
+        if (isc_dsql_execute(status, &propria, &p_->stmt, SQL_DIALECT_V6, p_->entrada->sqld ? p_->entrada : nullptr))
+            return falha(descricao_do_status(status));
+    }
+    if (p_->saida->sqld == 0)
+        return true;
+    int n = 0;
+    QVector<QVariantList> descartadas;
+    if (p_->busca(linhas ? *linhas : descartadas, -1, n, status) != 100)
+        return falha(descricao_do_status(status));
+    if (isc_dsql_free_statement(status, &p_->stmt, DSQL_close))
+        return falha(descricao_do_status(status));
+    return true;
 }
 
 ConsultaPreparada::ConsultaPreparada(QString sql) : sql_(std::move(sql)) {}

@@ -113,30 +113,39 @@ QVariant valor_unico(const QString& sql, const QVariantList& valores = {});
 // A connection lost before the transaction starts is opened again first.
 bool transacao(const std::function<bool()>& passos);
 
-// A statement kept prepared and run again with other values (the same statement for every row or every
-// student of a window). It runs through the same paths as Registros::abre and executa_comando, with the
-// same reports. The database driver ties a prepared statement to the transaction it was prepared in, so
-// the statement is prepared at its first run in each transaction of transacao() and reused for the rest
-// of it; outside transacao() (each statement its own transaction) it is prepared at every run.
+struct LeituraPreparada;
+
+// Runs statements kept prepared (ComandoPreparado) as one: all of them or none, in a transaction of their
+// own that writes, sees one snapshot of the data and waits for a row another desktop holds, as those of
+// transacao(). Only ComandoPreparado statements run in it (executa_comando and Registros::abre would run
+// outside it). passos returns false to roll back. A connection lost before it starts is opened again
+// first; failures in erro_banco() as transacao().
+bool transacao_preparada(const std::function<bool()>& passos);
+
+// A statement prepared once, for as long as the window that runs it (the grade sheet saves every student
+// with the same few statements), and run again with other values in transacao_preparada(); on its own,
+// it runs in a transaction of its own. After the connection is opened again it is prepared again.
+// Failures as those of Registros::abre and executa_comando: erro_banco() and comando_do_erro(), the
+// reports, a row held by another desktop waited for espera_maxima_ms() at most.
 class ComandoPreparado {
 public:
     explicit ComandoPreparado(QString sql = {});
     ~ComandoPreparado();
+    ComandoPreparado(const ComandoPreparado&) = delete;
+    ComandoPreparado& operator=(const ComandoPreparado&) = delete;
     void define(const QString& sql);
     const QString& sql() const { return sql_; }
     // A query: its rows into r, as r.abre(sql(), valores, silencioso) would read them.
     bool abre(Registros& r, const QVariantList& valores = {}, bool silencioso = false);
-    // An INSERT, UPDATE or DELETE, as executa_comando(sql(), valores).
+    // An INSERT, UPDATE or DELETE.
     bool executa(const QVariantList& valores = {});
 
 private:
-    QSqlQuery* pronto();
+    bool roda(const QVariantList& valores, QVector<QVariantList>* linhas);
     QString sql_;
-    std::unique_ptr<QSqlQuery> q_;
-    quint64 transacao_ = 0;
+    std::unique_ptr<LeituraPreparada> p_;
 };
 
-struct LeituraPreparada;
 
 // A query whose rows are read a part at a time, as a list needs them (a list of every student shows its
 // first rows at once and reads on as the clerk scrolls). It reads in a read-only transaction of committed
