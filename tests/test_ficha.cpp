@@ -13,6 +13,9 @@
 #include "nucleo/planilha.h"
 #include "nucleo/relatorio.h"
 #include <QAction>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QCheckBox>
@@ -154,6 +157,8 @@ private slots:
     void faltas_ao_sair_da_caixa();
     void linha_dispensada();
     void grava_o_aluno_selecionado();
+    void nao_grava_sobre_outra_gravacao_data();
+    void nao_grava_sobre_outra_gravacao();
     void grava_situacao_data();
     void grava_situacao();
     void gravacao_tudo_ou_nada_data();
@@ -756,6 +761,60 @@ void TesteFicha::grava_o_aluno_selecionado()
     QCOMPARE(notas_gravadas(c.t.matriculas[2], c.matematica), QStringList(11));
     // Every save ran the statements prepared for the first one: the sheet prepares them once.
     QCOMPARE(comandos_da_gravacao(), preparados);
+}
+
+// Another connection to the database (another desktop) changes the student shown after the sheet showed
+// him, or after the sheet saved him: the next save writes nothing and says so.
+void TesteFicha::nao_grava_sobre_outra_gravacao_data()
+{
+    QTest::addColumn<bool>("depois_de_gravar");
+    QTest::addColumn<QString>("mudanca");
+    const QString obs = "update alunos_classe set cobs = 'Outro' where ncodigo = ?";
+    const QString faltas = "update faltas_bimestrais set nfalta_pb = 9 where naluno_classe = ?";
+    QTest::newRow("observação depois de mostrar") << false << obs;
+    QTest::newRow("observação depois de gravar") << true << obs;
+    QTest::newRow("faltas depois de gravar") << true << faltas;
+}
+
+void TesteFicha::nao_grava_sobre_outra_gravacao()
+{
+    QFETCH(bool, depois_de_gravar);
+    QFETCH(QString, mudanca);
+    BancoTeste banco;
+    DialogosTeste dialogos;
+    const Cenario c = cenario();
+    const int carlos = c.t.matriculas[0];
+    grava_faltas(carlos, 1, 2, 0, 3);
+    Ficha f;
+    QVERIFY(f.ok);
+    QCOMPARE(codigo_da_linha(f.alunos()), qint32(carlos));
+    if (depois_de_gravar) {
+        f.filho<QPlainTextEdit>("Text6")->setPlainText("Minha");
+        f.botao("Gravar")->click();
+        QCOMPARE(dialogos.mensagens(), QStringList());
+    }
+    {
+        QSqlDatabase outra = QSqlDatabase::addDatabase("QIBASE", "outra");
+        outra.setDatabaseName(banco.arquivo());
+        outra.setUserName("SYSDBA");
+        QVERIFY(outra.open());
+        QSqlQuery q(outra);
+        QVERIFY(q.prepare(mudanca));
+        q.addBindValue(carlos);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        outra.close();
+    }
+    QSqlDatabase::removeDatabase("outra");
+    const QString obs_antes = consulta("select cobs from alunos_classe where ncodigo = ?", {carlos}).toString();
+    const QStringList faltas_antes = faltas_gravadas(carlos);
+    f.filho<QPlainTextEdit>("Text6")->setPlainText("Minha de novo");
+    QVERIFY(f.digita(1, B1, "7"));
+    f.botao("Gravar")->click();
+    QCOMPARE(dialogos.mensagens().size(), 1);
+    QVERIFY(dialogos.mensagens().first().contains("outro computador alterou"));
+    QCOMPARE(consulta("select cobs from alunos_classe where ncodigo = ?", {carlos}).toString(), obs_antes);
+    QCOMPARE(faltas_gravadas(carlos), faltas_antes);
+    QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), QString());
 }
 
 void TesteFicha::grava_situacao_data()
