@@ -5,10 +5,12 @@
 #include "apoio/apoio.h"
 #include "apoio/ficha_teste.h"
 #include "apoio/servidor_teste.h"
+#include "escola/frm_cad_aluno.h"
 #include "escola/frm_matriculas.h"
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/padrao_cadastro.h"
 #include "nucleo/perfil.h"
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -91,6 +93,7 @@ private slots:
     void ficha_nao_grava_sobre_outro_computador();
     void alteracao_da_matricula_nao_grava_sobre_outro_computador();
     void conexao_volta();
+    void lista_longa_com_a_conexao_perdida();
 };
 
 // Another desktop holds the row this one saves. When it commits during the wait, the save fails (an update
@@ -285,6 +288,42 @@ void TesteVariosComputadores::conexao_volta()
     QCOMPARE(c.d.mensagens(), QStringList());
     QCOMPARE(n.proposta, QString("4"));
     QCOMPARE(ano_letivo_atual, qint16(c.t.ano));
+}
+
+// The server drops the connection while the student register shows the first rows of a long list: going
+// to its end ends the list quietly at the rows it has, and the next search reads anew.
+void TesteVariosComputadores::lista_longa_com_a_conexao_perdida()
+{
+    Cenario c;
+    PREPARA(c);
+    QVERIFY(fixture::alunos(3000, "Aluno"));
+    const QStringList todos = linhas_em_texto("select ncodigo,cnome from alunos  where ntipo =2  order by cnome ");
+    const QStringList achados = linhas_em_texto(
+        QString("select ncodigo,cnome from alunos where ntipo =2 and cnome like ?") + ESCAPE_BUSCA + " order by cnome",
+        {"%Aluno 01%"});
+    frmCadAluno w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* g = filho<QTableWidget>(&w, "grid1");
+    QVERIFY(g->rowCount() > 0 && g->rowCount() < todos.size());
+
+    const QVariant eu = consulta("select current_connection from rdb$database");
+    QVERIFY(c.banco.outro_executa("delete from mon$attachments where mon$attachment_id = ?", {eu}));
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(g->rowCount() < todos.size());
+    QCOMPARE(linhas_da_grade(g), todos.mid(0, g->rowCount()));
+    QCOMPARE(c.d.mensagens(), QStringList());
+
+    auto* busca = filho<QLineEdit>(&w, "CaixaDeBusca");
+    busca->setFocus();
+    busca->setText("aluno 01");
+    QTest::keyClick(busca, Qt::Key_Return);
+    QVERIFY(g->rowCount() > 0 && g->rowCount() < achados.size());
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(linhas_da_grade(g), achados);
+    QCOMPARE(c.d.mensagens(), QStringList());
 }
 
 QTEST_MAIN(TesteVariosComputadores)
