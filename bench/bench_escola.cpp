@@ -21,8 +21,11 @@
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/padrao_cadastro.h"
 #include "nucleo/perfil.h"
 #include <QApplication>
+#include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -172,6 +175,54 @@ int main(int argc, char** argv)
     abertura<FrmConsultaAlunos>("abrir a consulta de alunos sem matrícula em curso", "grid1", rodadas,
                                 {{antes, [&](int) { return le(antigo, CONSULTA_ANTES); }},
                                  {mesmo, [&](int n) { return le(puro, CONSULTA, n); }}});
+
+    // A search in the open student register, by a name few students have and by one many have, against the
+    // search before on the schema before, reading every row it finds.
+    {
+        const QString busca_antes = QString("select ncodigo,cnome from alunos where ntipo =2 and cnome like ?") +
+                                    ESCAPE_BUSCA + " order by cnome";
+        const QString raro =
+            valor_unico("select first 1 cnome from alunos where ntipo = 2 order by ncodigo desc").toString();
+        frmCadAluno w;
+        w.show();
+        QCoreApplication::processEvents();
+        auto* caixa = w.findChild<QLineEdit*>("CaixaDeBusca");
+        auto* g = w.findChild<QTableWidget*>("grid1");
+        if (!caixa || !g)
+            falha("o cadastro de alunos não tem a caixa de busca ou a lista");
+        for (const auto& [como, texto] : {std::pair<QString, QString>{"um nome que poucos têm", raro},
+                                          std::pair<QString, QString>{"um sobrenome que muitos têm", "Silva"}}) {
+            Medida m;
+            int linhas = 0;
+            for (int r = 0; r <= rodadas; ++r) {
+                const double p = cronometra([&] {
+                    caixa->setText(texto);
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QCoreApplication::sendEvent(caixa, &enter);
+                    QCoreApplication::processEvents();
+                });
+                linhas = 0;
+                for (int l = 0; l < g->rowCount(); ++l)
+                    linhas += codigo_da_linha(g, l) != 0;
+                QSqlQuery q(antigo);
+                q.setForwardOnly(true);
+                if (!q.prepare(busca_antes))
+                    falha(busca_antes + ": " + q.lastError().text());
+                q.addBindValue(padrao_busca(texto, false));
+                int achadas = 0;
+                const double ref = cronometra([&] { achadas = le(q); });
+                if (linhas == 0 || achadas < linhas)
+                    falha(QString("busca de %1: a janela mostrou %2 linhas, o comando achou %3")
+                              .arg(texto).arg(linhas).arg(achadas));
+                if (r > 0) {
+                    m.programa << p;
+                    m.referencia << ref;
+                }
+            }
+            m.nome = QString("buscar no cadastro de alunos %1 (contra %2), %3 linhas").arg(como, antes).arg(linhas);
+            m.imprime();
+        }
+    }
 
     // The enrollment window and the class-state query, against their own statements.
     abertura<FrmMatriculas>("abrir as matrículas", "Grid1", rodadas, {{QString(), [&](int) {

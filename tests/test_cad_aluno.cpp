@@ -525,6 +525,16 @@ void TesteCadAluno::lista_longa_lida_por_partes()
     QVERIFY2(primeiras > 20 && primeiras < 3000, qPrintable(QString::number(primeiras)));
     QCOMPARE(linhas_da_grade(g), todos.mid(0, primeiras));
     QCOMPARE(w.caixa("Text1")->text(), todos[0].section('|', 1));
+    // The list walks the name index from its start; a search by part of a name, which that index cannot
+    // narrow, reads the table once and sorts what it finds. (The statement the list reads with, as the
+    // database lists the connection's statements.)
+    const auto plano_da_lista = [] {
+        return plano_do_comando(consulta("select first 1 mon$sql_text from mon$statements where mon$attachment_id = "
+                                         "current_connection and mon$sql_text starting with 'select ncodigo,cnome "
+                                         "from alunos' order by mon$statement_id desc")
+                                    .toString());
+    };
+    QCOMPARE(plano_da_lista(), QString("PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)"));
 
     g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
     const int rolando = g->rowCount();
@@ -541,6 +551,7 @@ void TesteCadAluno::lista_longa_lida_por_partes()
     QCOMPARE(w.caixa("Text1")->text(), todos.last().section('|', 1));
 
     w.busca("aluno 01");
+    QCOMPARE(plano_da_lista(), QString("PLAN SORT (ALUNOS NATURAL)"));
     const QStringList achados = linhas_em_texto(
         QString("select ncodigo,cnome from alunos where ntipo =2 and cnome like ?") + ESCAPE_BUSCA + " order by cnome",
         {"%Aluno 01%"});

@@ -548,14 +548,17 @@ void TesteConsultas::lista_longa_lida_por_partes()
         QString("select ncodigo,cnome from alunos where cnome like ?") + ESCAPE_BUSCA + " and ntipo=2 order by cnome",
         {"%Muitos 01%"});
     QStringList primeiras, rolando, ate_o_fim, primeiros_achados, achados_ate_o_fim;
+    QString plano_da_lista, plano_da_busca;
     QVERIFY(executa("FrmConsultaAlunos", [&](QDialog* j) {
         QTableWidget* g = grade_de(j);
         primeiras = linhas_da_grade(g);
+        plano_da_lista = plano_do_comando(comando_sql);
         g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
         rolando = linhas_da_grade(g);
         QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
         ate_o_fim = linhas_da_grade(g);
         busca(j, "muitos 01");
+        plano_da_busca = plano_do_comando(comando_sql);
         primeiros_achados = linhas_da_grade(g);
         g->setFocus();
         QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
@@ -572,6 +575,10 @@ void TesteConsultas::lista_longa_lida_por_partes()
     QVERIFY(rolando.size() > primeiras.size());
     QCOMPARE(rolando, todos.mid(0, rolando.size()));
     QCOMPARE(ate_o_fim, todos);
+    // The list walks the name index from its start; a search by part of a name, which that index cannot
+    // narrow, reads the table once and sorts what it finds.
+    QVERIFY2(plano_da_lista.endsWith("PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)"), qPrintable(plano_da_lista));
+    QCOMPARE(plano_da_busca, QString("PLAN SORT (ALUNOS NATURAL)"));
     QCOMPARE(achados.size(), 1000);
     QVERIFY(primeiros_achados.size() < achados.size());
     QCOMPARE(primeiros_achados, achados.mid(0, primeiros_achados.size()));

@@ -238,8 +238,9 @@ QString FrmConsultaAlunos::sql_lista() const
 }
 QString FrmConsultaAlunos::sql_busca() const
 {
+    // Matched anywhere in the name: read as the student register's search (see there).
     return QString("select ncodigo,cnome from alunos where cnome like ?") + ESCAPE_BUSCA + do_tipo() +
-           " order by cnome";
+           " plan sort (alunos natural) order by cnome";
 }
 
 namespace {

@@ -127,8 +127,10 @@ DefinicaoCadastro definicao()
     d.sql_lista = "select ncodigo,cnome from alunos  where ntipo =" + tipo + "  order by cnome ";
     d.sql_registro = "select * from alunos where ncodigo =";
     d.sql_exclusao = "delete from alunos where ncodigo=";
+    // A name matched anywhere cannot be looked up in the name index: the whole table read once and the
+    // matches sorted is quicker than walking the index in name order when few students match.
     d.sql_busca = "select ncodigo,cnome from alunos where ntipo =" + tipo + " and cnome like ?" + ESCAPE_BUSCA +
-                  " order by cnome";
+                  " plan sort (alunos natural) order by cnome";
     d.aviso_nome = "O nome do aluno é obrigatório!";
     d.mostra_erros = true;
     return d;

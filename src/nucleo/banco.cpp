@@ -929,6 +929,21 @@ bool ComandoPreparado::roda(const QVariantList& valores, QVector<QVariantList>* 
     return true;
 }
 
+QString plano_do_comando(const QString& sql)
+{
+    ISC_STATUS_ARRAY status{};
+    LeituraPreparada p;
+    if (!conexao_aberta() || !p.prepara(sql, status))
+        return {};
+    char pedido[] = {isc_info_sql_get_plan};
+    QByteArray resposta(16384, '\0');
+    if (isc_dsql_sql_info(status, &p.stmt, short(sizeof pedido), pedido, short(resposta.size()), resposta.data()) ||
+        resposta[0] != isc_info_sql_get_plan)
+        return {};
+    const int tamanho = int(isc_vax_integer(resposta.constData() + 1, 2));
+    return QString::fromUtf8(resposta.constData() + 3, tamanho).trimmed();
+}
+
 ConsultaPreparada::ConsultaPreparada(QString sql) : sql_(std::move(sql)) {}
 ConsultaPreparada::~ConsultaPreparada() = default;
 

@@ -198,6 +198,10 @@ private:
     CursorLeitura cursor_;
 };
 
+// The way the database reads a query (as isql's "set plan" shows it: an index walk in order, a sort of a
+// natural scan...); empty when it cannot be prepared. For the tests and benches of the lists.
+QString plano_do_comando(const QString& sql);
+
 // A connection found lost (the server restarted, the network dropped) is opened again with the data it
 // was opened with, at the next statement outside a transaction; false when the database is still out of
 // reach.
