@@ -159,6 +159,7 @@ private slots:
     void grava_o_aluno_selecionado();
     void nao_grava_sobre_outra_gravacao_data();
     void nao_grava_sobre_outra_gravacao();
+    void espera_limitada_pela_linha_presa();
     void grava_situacao_data();
     void grava_situacao();
     void gravacao_tudo_ou_nada_data();
@@ -815,6 +816,48 @@ void TesteFicha::nao_grava_sobre_outra_gravacao()
     QCOMPARE(consulta("select cobs from alunos_classe where ncodigo = ?", {carlos}).toString(), obs_antes);
     QCOMPARE(faltas_gravadas(carlos), faltas_antes);
     QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), QString());
+}
+
+// Another connection holds the student's row, uncommitted, longer than the bounded wait: the save is
+// cancelled after that wait, says why, writes nothing, and the next save goes through once the row is free.
+void TesteFicha::espera_limitada_pela_linha_presa()
+{
+    BancoTeste banco;
+    DialogosTeste dialogos;
+    const Cenario c = cenario();
+    const int carlos = c.t.matriculas[0];
+    const int espera = espera_maxima_ms();
+    define_espera_maxima_ms(300);
+    Ficha f;
+    QVERIFY(f.ok);
+    QSqlDatabase outra = QSqlDatabase::addDatabase("QIBASE", "outra");
+    outra.setDatabaseName(banco.arquivo());
+    outra.setUserName("SYSDBA");
+    QVERIFY(outra.open());
+    QVERIFY(outra.transaction());
+    QSqlQuery q(outra);
+    QVERIFY(q.prepare("update alunos_classe set cobs = 'Presa' where ncodigo = ?"));
+    q.addBindValue(carlos);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+
+    // The other connection lives in this same thread and lets go only after the click: without the bound
+    // the save would wait for ever.
+    QVERIFY(f.digita(1, B1, "7"));
+    f.botao("Gravar")->click();
+    QCOMPARE(dialogos.mensagens().size(), 1);
+    QVERIFY2(dialogos.mensagens().first().contains("Outro computador está alterando"),
+             qPrintable(dialogos.mensagens().first()));
+    QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), QString());
+
+    QVERIFY(outra.rollback());
+    outra.close();
+    q = QSqlQuery();
+    outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase("outra");
+    define_espera_maxima_ms(espera);
+    f.botao("Gravar")->click();
+    QCOMPARE(dialogos.mensagens().size(), 1);
+    QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), QString("7"));
 }
 
 void TesteFicha::grava_situacao_data()
