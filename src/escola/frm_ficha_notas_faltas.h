@@ -63,7 +63,8 @@ private:
     void libera_campos();
 
     void grava();
-    // The student's stored absences, situation, remark and grades as one text; null when unreadable.
+    // The student's stored situation, remark, absences and grades, read in the save's transaction; false
+    // when unreadable. estado_das_linhas makes one text of such rows, to compare two readings.
     bool le_estado(qint32 aluno, Gravado& g);
     QString estado_das_linhas(const Gravado& g) const;
     void finaliza();

@@ -126,13 +126,13 @@ bool fora_de_alcance(const QString& descricao) { return motivo_da_falha(descrica
 quint64 geracao_conexao = 0;
 void encerra_leitura();
 
-// The transaction transacao() has open (a number of its own for each one); 0 when none is open.
-quint64 transacao_aberta = 0;
-quint64 transacoes = 0;
+// A transaction of transacao() or transacao_preparada() is open: a lost connection is not opened again
+// in the middle of it.
+bool transacao_aberta = false;
 // Marks a transaction open while it lives.
 struct TransacaoAberta {
-    TransacaoAberta() { transacao_aberta = ++transacoes; }
-    ~TransacaoAberta() { transacao_aberta = 0; }
+    TransacaoAberta() { transacao_aberta = true; }
+    ~TransacaoAberta() { transacao_aberta = false; }
 };
 
 // Description of a connection that is not open (closed after a reconnection failed).
@@ -144,7 +144,7 @@ QString sem_conexao() { return descricao_erro_banco(-902, "connection is not ope
 // transaction, for a statement prepared here, and for a write only when it failed before it ran.
 bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar, QString& erro)
 {
-    if (!conexao().isOpen() && transacao_aberta == 0 && reconecta() && preparar) {
+    if (!conexao().isOpen() && !transacao_aberta && reconecta() && preparar) {
         const bool so_avancar = q.isForwardOnly();
         q = QSqlQuery(conexao());
         q.setForwardOnly(so_avancar);
@@ -164,7 +164,7 @@ bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool pr
         }
         erro = descreve(q.lastError());
         const bool pode_repetir = preparar && (!pronto || !pode_esperar(sql));
-        if (tentativa > 0 || transacao_aberta != 0 || !pode_repetir || !fora_de_alcance(erro))
+        if (tentativa > 0 || transacao_aberta || !pode_repetir || !fora_de_alcance(erro))
             return false;
         if (!reconecta()) {
             erro = sem_conexao();
@@ -508,6 +508,12 @@ QString texto_do_status(const ISC_STATUS* status)
     return texto;
 }
 
+// The description of a failure the client interface reported in status, as descreve gives the driver's.
+QString descricao_do_status(const ISC_STATUS* status)
+{
+    return descricao_erro_banco(int(isc_sqlcode(status)), texto_do_status(status));
+}
+
 bool inicia_leitura(ISC_STATUS* status)
 {
     if (leitura && leitura_geracao == geracao_conexao)
@@ -544,7 +550,10 @@ XSQLDA* novo_descritor(int n)
 const QDate BASE_DATAS(1858, 11, 17);
 }
 
-struct LeituraPreparada {
+// A statement prepared through Firebird's client interface rather than Qt's driver, so that it outlives a
+// transaction: its descriptors, the buffers they point into, its column names. The reads of CursorLeitura
+// and ConsultaPreparada and the statements of ComandoPreparado.
+struct PreparadoDireto {
     isc_stmt_handle stmt = 0;
     quint64 geracao = 0;
     XSQLDA* entrada = nullptr;
@@ -554,7 +563,7 @@ struct LeituraPreparada {
     QStringList nomes;
     QString texto;  // the statement prepared
 
-    ~LeituraPreparada()
+    ~PreparadoDireto()
     {
         if (stmt && geracao == geracao_conexao) {
             ISC_STATUS_ARRAY status;
@@ -730,6 +739,37 @@ struct LeituraPreparada {
     }
 };
 
+namespace {
+// Runs sql with valores in the transaction tr through p: prepared first, or again when p holds another
+// text or a statement of an earlier connection. A statement that can wait for a held row waits
+// espera_maxima_ms() at most. On failure p is dropped (prepared anew next time) and erro describes why.
+bool executa_direto(std::unique_ptr<PreparadoDireto>& p, const QString& sql, const QVariantList& valores,
+                    isc_tr_handle* tr, QString& erro)
+{
+    ISC_STATUS_ARRAY status{};
+    const auto falha = [&](const QString& descricao) {
+        p.reset();
+        erro = descricao;
+        return false;
+    };
+    if (!p || p->geracao != geracao_conexao || p->texto != sql) {
+        p.reset();
+        p = std::make_unique<PreparadoDireto>();
+        if (!p->prepara(sql, status))
+            return falha(descricao_do_status(status));
+    }
+    QString motivo;
+    if (!p->liga(valores, motivo))
+        return falha(descricao_erro_banco(0, motivo));
+    std::optional<EsperaLimitada> espera;
+    if (pode_esperar(sql))
+        espera.emplace();
+    if (isc_dsql_execute(status, tr, &p->stmt, SQL_DIALECT_V6, p->entrada->sqld ? p->entrada : nullptr))
+        return falha(descricao_do_status(status));
+    return true;
+}
+}
+
 CursorLeitura::CursorLeitura() = default;
 CursorLeitura::~CursorLeitura() = default;
 
@@ -744,7 +784,7 @@ bool CursorLeitura::abre(const QString& sql, const QVariantList& valores)
     if (abre_uma_vez(sql, valores))
         return true;
     // A connection found lost is opened again, outside a transaction, and the query run once more.
-    return transacao_aberta == 0 && fora_de_alcance(erro_) && reconecta() && abre_uma_vez(sql, valores);
+    return !transacao_aberta && fora_de_alcance(erro_) && reconecta() && abre_uma_vez(sql, valores);
 }
 
 bool CursorLeitura::abre_uma_vez(const QString& sql, const QVariantList& valores)
@@ -752,21 +792,11 @@ bool CursorLeitura::abre_uma_vez(const QString& sql, const QVariantList& valores
     fecha();
     erro_.clear();
     sql_ = sql;
-    ISC_STATUS_ARRAY status{};
     if (!conexao_aberta())
         return falha(sem_conexao());
-    const auto do_status = [&] { return descricao_erro_banco(int(isc_sqlcode(status)), texto_do_status(status)); };
-    if (!p_ || p_->geracao != geracao_conexao || p_->texto != sql) {
-        p_.reset();
-        p_ = std::make_unique<LeituraPreparada>();
-        if (!p_->prepara(sql_, status))
-            return falha(do_status());
-    }
     QString erro;
-    if (!p_->liga(valores, erro))
-        return falha(descricao_erro_banco(0, erro));
-    if (isc_dsql_execute(status, &leitura, &p_->stmt, SQL_DIALECT_V6, p_->entrada->sqld ? p_->entrada : nullptr))
-        return falha(do_status());
+    if (!executa_direto(p_, sql_, valores, &leitura, erro))
+        return falha(erro);
     aberto_ = true;
     return true;
 }
@@ -785,7 +815,7 @@ int CursorLeitura::le(QVector<QVariantList>& linhas, int maximo)
     if (lido == 100)
         fecha();
     else if (lido != 0)
-        falha(descricao_erro_banco(int(isc_sqlcode(status)), texto_do_status(status)));
+        falha(descricao_do_status(status));
     return n;
 }
 
@@ -813,11 +843,6 @@ bool CursorLeitura::falha(const QString& descricao)
 
 namespace {
 isc_tr_handle propria = 0;  // the open transacao_preparada(); 0 when none is open
-
-QString descricao_do_status(const ISC_STATUS* status)
-{
-    return descricao_erro_banco(int(isc_sqlcode(status)), texto_do_status(status));
-}
 }
 
 bool transacao_preparada(const std::function<bool()>& passos)
@@ -887,7 +912,7 @@ bool ComandoPreparado::executa(const QVariantList& valores)
 
 bool ComandoPreparado::roda(const QVariantList& valores, QVector<QVariantList>* linhas)
 {
-    if (!propria && transacao_aberta != 0) {
+    if (!propria && transacao_aberta) {
         // Inside transacao() it would write apart from the rest and so break the all or none.
         ultimo_erro = descricao_erro_banco(0, "comando preparado dentro de transacao(): use transacao_preparada()");
         ultimo_comando = sql_;
@@ -902,22 +927,9 @@ bool ComandoPreparado::roda(const QVariantList& valores, QVector<QVariantList>* 
         ultimo_comando = sql_;
         return false;
     };
-    if (!p_ || p_->geracao != geracao_conexao) {
-        p_.reset();
-        p_ = std::make_unique<LeituraPreparada>();
-        if (!p_->prepara(sql_, status))
-            return falha(descricao_do_status(status));
-    }
     QString erro;
-    if (!p_->liga(valores, erro))
-        return falha(descricao_erro_banco(0, erro));
-    {
-        std::optional<EsperaLimitada> espera;
-        if (pode_esperar(sql_))
-            espera.emplace();
-        if (isc_dsql_execute(status, &propria, &p_->stmt, SQL_DIALECT_V6, p_->entrada->sqld ? p_->entrada : nullptr))
-            return falha(descricao_do_status(status));
-    }
+    if (!executa_direto(p_, sql_, valores, &propria, erro))
+        return falha(erro);
     if (p_->saida->sqld == 0)
         return true;
     int n = 0;
@@ -932,7 +944,7 @@ bool ComandoPreparado::roda(const QVariantList& valores, QVector<QVariantList>* 
 QString plano_do_comando(const QString& sql)
 {
     ISC_STATUS_ARRAY status{};
-    LeituraPreparada p;
+    PreparadoDireto p;
     if (!conexao_aberta() || !p.prepara(sql, status))
         return {};
     char pedido[] = {isc_info_sql_get_plan};

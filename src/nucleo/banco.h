@@ -113,7 +113,7 @@ QVariant valor_unico(const QString& sql, const QVariantList& valores = {});
 // A connection lost before the transaction starts is opened again first.
 bool transacao(const std::function<bool()>& passos);
 
-struct LeituraPreparada;
+struct PreparadoDireto;
 
 // Runs statements kept prepared (ComandoPreparado) as one: all of them or none, in a transaction of their
 // own that writes, sees one snapshot of the data and waits for a row another desktop holds, as those of
@@ -143,7 +143,7 @@ public:
 private:
     bool roda(const QVariantList& valores, QVector<QVariantList>* linhas);
     QString sql_;
-    std::unique_ptr<LeituraPreparada> p_;
+    std::unique_ptr<PreparadoDireto> p_;
 };
 
 
@@ -175,7 +175,7 @@ private:
     bool abre_uma_vez(const QString& sql, const QVariantList& valores);
     bool falha(const QString& descricao);
     QString sql_;
-    std::unique_ptr<LeituraPreparada> p_;
+    std::unique_ptr<PreparadoDireto> p_;
     QString erro_;
     bool aberto_ = false;
 };
