@@ -103,10 +103,8 @@ void FrmConsulta::dados_da_grid(const QString& sql, const QVariantList& valores)
         o.minimo_linhas = cfg.minimo_linhas;
         o.barra = BarraDoMinimo::AoAtingir;
     }
-    if (!lista_->abre(sql, valores, o)) {
-        avisa_falha_banco(lista_->erro(), "Não foi possível ler o banco de dados.");
+    if (!lista_->abre(sql, valores, o))  // said why
         lista_->esvazia(o);
-    }
     if (cfg.ponteiro)
         grade->viewport()->setCursor(lista_->linhas() > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }

@@ -44,6 +44,7 @@ bool ListaSobDemanda::abre(const QString& sql, const QVariantList& valores, cons
         cursor->le(primeiras, lote);
     if (!cursor->erro().isEmpty()) {
         erro_ = cursor->erro();
+        avisa(erro_);
         return false;
     }
     cursor_ = std::move(cursor);  // the statement of the list shown before is closed
@@ -78,9 +79,15 @@ void ListaSobDemanda::le(int maximo)
     if (!erro.isEmpty()) {
         // The list ends at what it shows; a lost connection is found again by the next statement.
         erro_ = erro;
-        if (avisa_falhas && motivo_da_falha(erro) != MotivoFalha::ForaDeAlcance)
-            avisa_falha_banco(erro, "Não foi possível ler o banco de dados.");
+        if (motivo_da_falha(erro) != MotivoFalha::ForaDeAlcance)
+            avisa(erro);
     }
+}
+
+void ListaSobDemanda::avisa(const QString& erro) const
+{
+    if (avisa_falhas)
+        avisa_falha_banco(erro, "Não foi possível ler o banco de dados.");
 }
 
 bool ListaSobDemanda::eventFilter(QObject* o, QEvent* e)

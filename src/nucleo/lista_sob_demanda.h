@@ -25,8 +25,8 @@ public:
     ~ListaSobDemanda() override;
 
     // Runs the statement and shows its first rows in the grid (preenche_grade with the options). On
-    // failure the grid and the list shown before stay as they were, erro() says why and nothing is shown
-    // to the user.
+    // failure the grid and the list shown before stay as they were, erro() says why and, when
+    // avisa_falhas is set, the user is told.
     bool abre(const QString& sql, const QVariantList& valores, const OpcoesGrade& opcoes);
     // An empty list (its statement closed), the grid filled with no rows.
     void esvazia(const OpcoesGrade& opcoes);
@@ -35,7 +35,8 @@ public:
     int linhas() const { return linhas_; }  // data rows in the grid
     bool completa() const;                  // every row of the statement is in the grid
     const QString& erro() const { return erro_; }
-    // A failure while reading on, other than a lost connection, is reported to the user when set.
+    // A failure to open the list, or while reading on (other than a lost connection), is reported to the
+    // user when set.
     bool avisa_falhas = true;
 
 protected:
@@ -43,6 +44,7 @@ protected:
 
 private:
     void le(int maximo);
+    void avisa(const QString& erro) const;
     int linhas_em_vista() const;
     int lote_ = LOTE_MINIMO;
 

@@ -309,11 +309,8 @@ void PadraoCadastro::dados_da_grid(const QString& sql, const QVariantList& valor
     {
         // The current row is shown by the caller once the list is filled.
         const QSignalBlocker bloqueio(grid1);
-        if (!lista_->abre(sql, valores, o)) {
-            if (def.mostra_erros)
-                avisa_falha_banco(lista_->erro(), "Não foi possível ler o banco de dados.");
-            return;  // the list keeps what it showed
-        }
+        if (!lista_->abre(sql, valores, o))
+            return;  // the list keeps what it showed (and said why, where the register shows errors)
     }
     const bool vazia = lista_->linhas() == 0;
     if (vazia)
