@@ -796,7 +796,7 @@ void FrmFichaNotasFaltas::grava()
         return;
     }
     // An update conflict on the student's row: another desktop saved him after this save began.
-    if (mudou || erro_banco().section('=', 1).section(':', 0, 0) == "-913") {
+    if (mudou || codigo_do_erro(erro_banco()) == "-913") {
         mensagem("Nada foi gravado: outro computador alterou as notas, as faltas, a situação ou a observação "
                  "deste aluno depois que a ficha as mostrou. A ficha mostra agora o que está gravado.",
                  "Velinor", Icone::Aviso);

@@ -348,7 +348,7 @@ bool FrmMatriculas::grava_inclusao(qint32 classe, int proposta)
             }
             return executa_comando(comando_sql, parametros);
         });
-        if (ja_matriculado || erro_banco().section('=', 1).section(':', 0, 0) != "-913")
+        if (ja_matriculado || codigo_do_erro(erro_banco()) != "-913")
             break;
     }
     if (ja_matriculado) {

@@ -308,9 +308,11 @@ QString descricao_erro_banco(int sqlcode, const QString& texto)
     return QString("SQLCODE=%1:%2").arg(sqlcode).arg(texto);
 }
 
+QString codigo_do_erro(const QString& descricao) { return descricao.section('=', 1).section(':', 0, 0); }
+
 MotivoFalha motivo_da_falha(const QString& descricao)
 {
-    const QString codigo = descricao.section('=', 1).section(':', 0, 0);
+    const QString codigo = codigo_do_erro(descricao);
     const QString texto = descricao.section(':', 1).toLower();
     if (codigo == "-913" || texto.contains("lock conflict") || texto.contains("operation was cancelled") ||
         texto.contains("deadlock") || texto.contains("update conflicts"))

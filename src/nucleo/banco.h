@@ -42,6 +42,8 @@ void prepara_ambiente_firebird(const QString& fonte);
 
 // Error description of a failed statement, in the form "SQLCODE=<code>:<database text>".
 QString descricao_erro_banco(int sqlcode, const QString& texto);
+// The SQLCODE of such a description, as written there ("-913" for an update conflict).
+QString codigo_do_erro(const QString& descricao);
 
 // Why a statement failed, in the terms a clerk is told, from its error description.
 enum class MotivoFalha {
