@@ -38,6 +38,7 @@ private slots:
     void transacao_tudo_ou_nada();
     void insercao_devolve_codigo();
     void comando_preparado_reusado();
+    void escrita_sobre_o_mostrado();
     void consulta_preparada_ve_o_gravado();
     void barra_sem_pintura_forcada();
     void colunas_pela_vista();
@@ -148,6 +149,10 @@ void TesteNucleo::avisa_falha_banco_data()
                               << "Nada foi gravado.\n\nOutro computador está alterando este mesmo registro ou "
                                  "acabou de alterá-lo. Tente novamente em instantes."
                               << int(Icone::Aviso);
+    QTest::newRow("mudou desde mostrado") << descricao_mudou_desde_mostrado() << ""
+                                          << "Nada foi gravado.\n\nOutro computador alterou ou excluiu este registro "
+                                             "depois que ele foi mostrado. A janela mostra agora o que está gravado."
+                                          << int(Icone::Aviso);
     QTest::newRow("sem texto do banco") << "" << "Nada mudou." << "Nada mudou.\n\n" + recusou << critico;
     QTest::newRow("nada") << "" << "" << "Nada foi gravado.\n\n" + recusou << critico;
 }
@@ -401,6 +406,76 @@ void TesteNucleo::comando_preparado_reusado()
     ComandoPreparado errado("select * from tabela_que_nao_existe where ncodigo = ?");
     QVERIFY(!errado.abre(r, {1}));
     QVERIFY(d.registros.last().detalhes.contains("tabela_que_nao_existe"));
+}
+
+// What another connection of this process commits, at once.
+static void grava_por_outra_conexao(const QString& arquivo, const QString& sql)
+{
+    {
+        QSqlDatabase outra = QSqlDatabase::addDatabase("QIBASE", "outra");
+        outra.setDatabaseName(arquivo);
+        outra.setUserName("SYSDBA");
+        QVERIFY(outra.open());
+        QVERIFY(QSqlQuery(outra).exec(sql));
+        outra.close();
+    }
+    QSqlDatabase::removeDatabase("outra");
+}
+
+void TesteNucleo::escrita_sobre_o_mostrado()
+{
+    // A write that carries the version of the row as shown writes nothing once the row changed or went,
+    // and fails as such, through the plain helper and a prepared statement, before the transaction began
+    // and while it ran (an update conflict); with the version as stored it writes.
+    BancoTeste banco;
+    const auto t = fixture::turma(2);
+    const QString versao = "select rdb$record_version from alunos_classe where ncodigo = ?";
+    const QString muda = "update alunos_classe set nchamada = ? where ncodigo = ? and rdb$record_version = ?";
+    ComandoPreparado muda_preparado(muda);
+    const qint32 m = t.matriculas[0];
+    auto mostrada = [&] { return valor_unico(versao, {m}); };
+    auto chamada = [&] { return conta("select nchamada from alunos_classe where ncodigo = ?", {m}); };
+    auto recusada = [&] {
+        return motivo_da_falha(erro_banco()) == MotivoFalha::MudouDesdeMostrado;
+    };
+    auto outro_computador = [&](int n) {
+        grava_por_outra_conexao(banco.arquivo(),
+                                QString("update alunos_classe set nchamada = %1 where ncodigo = %2").arg(n).arg(m));
+    };
+
+    QVariant v = mostrada();
+    outro_computador(7);
+    QVERIFY(!executa_sobre_o_mostrado(muda, {9, m, v}));
+    QVERIFY2(recusada(), qPrintable(erro_banco()));
+    QVERIFY(!transacao_preparada([&] { return muda_preparado.executa_sobre_o_mostrado({9, m, v}); }));
+    QVERIFY2(recusada(), qPrintable(erro_banco()));
+    QCOMPARE(chamada(), 7);
+
+    // changed by another desktop after this transaction began: it still sees the version shown
+    v = mostrada();
+    QVERIFY(!transacao([&] {
+        if (!executa_comando("update alunos_classe set nchamada = nchamada where ncodigo = ?", {t.matriculas[1]}))
+            return false;
+        outro_computador(8);
+        return executa_sobre_o_mostrado(muda, {9, m, v});
+    }));
+    QVERIFY2(recusada(), qPrintable(erro_banco()));
+    QCOMPARE(chamada(), 8);
+
+    v = mostrada();
+    QVERIFY2(transacao([&] { return executa_sobre_o_mostrado(muda, {10, m, v}); }), qPrintable(erro_banco()));
+    QCOMPARE(chamada(), 10);
+    v = mostrada();
+    QVERIFY2(transacao_preparada([&] { return muda_preparado.executa_sobre_o_mostrado({11, m, v}); }),
+             qPrintable(erro_banco()));
+    QCOMPARE(chamada(), 11);
+
+    // removed since it was shown
+    v = mostrada();
+    grava_por_outra_conexao(banco.arquivo(), QString("delete from alunos_classe where ncodigo = %1").arg(m));
+    QVERIFY(!executa_sobre_o_mostrado("delete from alunos_classe where ncodigo = ? and rdb$record_version = ?",
+                                      {m, v}));
+    QVERIFY2(recusada(), qPrintable(erro_banco()));
 }
 
 void TesteNucleo::consulta_preparada_ve_o_gravado()

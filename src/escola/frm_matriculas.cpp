@@ -9,6 +9,7 @@
 #include "nucleo/interface.h"
 #include "nucleo/perfil.h"
 #include "nucleo/relatorio.h"
+#include "turma.h"
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -311,46 +312,37 @@ bool FrmMatriculas::grava_inclusao(qint32 classe, int proposta)
     const QString data = conversor_data().converte_data(data_matricula.toString("dd/MM/yyyy"));
     bool ja_matriculado = false;
     int numero = numero_informado;
-    bool gravou = false;
-    // Two desktops that met at the class's lock: the second one's transaction began before the first one's
-    // enrollment was committed, and Firebird refuses its lock (update conflict); a new transaction sees it.
-    for (int tentativa = 0; tentativa < 5 && !gravou; ++tentativa) {
-        gravou = transacao([&] {
-            if (!executa_comando("update periodo_cursos_classes set csituacao = csituacao where ncodigo = " +
-                                 n(classe)))
-                return false;
-            Registros r;
-            if (!r.abre("select count(*) from alunos_classe where naluno = " + n(codigo_aluno_escolhido) +
-                            " and nperiodo_curso_classe = " + n(classe) + " and csituacao = 'Cursando'",
+    const bool gravou = transacao_da_turma(classe, [&](const QString&) {
+        ja_matriculado = false;
+        Registros r;
+        if (!r.abre("select count(*) from alunos_classe where naluno = " + n(codigo_aluno_escolhido) +
+                        " and nperiodo_curso_classe = " + n(classe) + " and csituacao = 'Cursando'",
+                    {}, true))
+            return false;
+        if (r.campo(0, 0).toInt() > 0) {
+            ja_matriculado = true;
+            return false;
+        }
+        numero = numero_informado;
+        if (numero == proposta) {
+            if (!r.abre("select max(nchamada) from alunos_classe where nperiodo_curso_classe = " + n(classe),
                         {}, true))
                 return false;
-            if (r.campo(0, 0).toInt() > 0) {
-                ja_matriculado = true;
-                return false;
-            }
-            numero = numero_informado;
-            if (numero == proposta) {
-                if (!r.abre("select max(nchamada) from alunos_classe where nperiodo_curso_classe = " + n(classe),
-                            {}, true))
-                    return false;
-                numero = chamada_proposta(r.campo(0, 0));
-            }
-            const QString valores =
-                n(codigo_aluno_escolhido) + ", " + n(classe) + ", ?, 'Cursando', '', " + n(numero);
-            QVariantList parametros{data};
-            if (perfil().tem_ponto_onibus) {
-                comando_sql = "insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, "
-                              "cobs, nchamada, cponto_de_onibus) values (" + valores + ", ?)";
-                parametros << retorno;
-            } else {
-                comando_sql = "insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, "
-                              "cobs, nchamada) values (" + valores + ")";
-            }
-            return executa_comando(comando_sql, parametros);
-        });
-        if (ja_matriculado || codigo_do_erro(erro_banco()) != "-913")
-            break;
-    }
+            numero = chamada_proposta(r.campo(0, 0));
+        }
+        const QString valores =
+            n(codigo_aluno_escolhido) + ", " + n(classe) + ", ?, 'Cursando', '', " + n(numero);
+        QVariantList parametros{data};
+        if (perfil().tem_ponto_onibus) {
+            comando_sql = "insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, "
+                          "cobs, nchamada, cponto_de_onibus) values (" + valores + ", ?)";
+            parametros << retorno;
+        } else {
+            comando_sql = "insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, "
+                          "cobs, nchamada) values (" + valores + ")";
+        }
+        return executa_comando(comando_sql, parametros);
+    });
     if (ja_matriculado) {
         mensagem("Este aluno já está matriculado nesta classe!", TITULO, Icone::Informacao);
         return false;

@@ -314,6 +314,8 @@ MotivoFalha motivo_da_falha(const QString& descricao)
 {
     const QString codigo = codigo_do_erro(descricao);
     const QString texto = descricao.section(':', 1).toLower();
+    if (codigo == QString::number(SQLCODE_MUDOU_DESDE_MOSTRADO))
+        return MotivoFalha::MudouDesdeMostrado;
     if (codigo == "-913" || texto.contains("lock conflict") || texto.contains("operation was cancelled") ||
         texto.contains("deadlock") || texto.contains("update conflicts"))
         return MotivoFalha::Concorrencia;
@@ -326,6 +328,38 @@ MotivoFalha motivo_da_falha(const QString& descricao)
     if (texto.contains("string right truncation") || texto.contains("numeric value is out of range"))
         return MotivoFalha::TextoLongo;
     return MotivoFalha::Recusa;
+}
+
+QString descricao_mudou_desde_mostrado(const QString& detalhe)
+{
+    return descricao_erro_banco(SQLCODE_MUDOU_DESDE_MOSTRADO,
+                                detalhe.isEmpty() ? QString("o registro mudou depois de mostrado") : detalhe);
+}
+
+bool mudou_desde_mostrado(const QString& detalhe)
+{
+    ultimo_erro = descricao_mudou_desde_mostrado(detalhe);
+    return false;
+}
+
+namespace {
+// The outcome of a write over what a window showed, from whether it ran and the rows it changed.
+bool sobre_o_mostrado(bool rodou, const QString& sql)
+{
+    if (rodou && afetadas > 0)
+        return true;
+    // An update conflict: the row was changed by a transaction committed after this one began; this one
+    // still saw the version shown, so the condition matched.
+    if (!rodou && !ultimo_erro.section(':', 1).toLower().contains("update conflicts"))
+        return false;
+    ultimo_comando = sql;
+    return mudou_desde_mostrado();
+}
+}  // namespace
+
+bool executa_sobre_o_mostrado(const QString& sql, const QVariantList& valores)
+{
+    return sobre_o_mostrado(executa_comando(sql, valores), sql);
 }
 
 int espera_maxima_ms() { return espera_ms; }
@@ -847,6 +881,30 @@ namespace {
 isc_tr_handle propria = 0;  // the open transacao_preparada(); 0 when none is open
 }
 
+namespace {
+// Rows inserted, changed and deleted by the statement just run (as numRowsAffected() tells them).
+int linhas_mudadas(isc_stmt_handle& stmt)
+{
+    ISC_STATUS_ARRAY status{};
+    char pedido[] = {isc_info_sql_records};
+    char resposta[64]{};
+    if (isc_dsql_sql_info(status, &stmt, short(sizeof pedido), pedido, short(sizeof resposta), resposta) ||
+        resposta[0] != isc_info_sql_records)
+        return 0;
+    int total = 0;
+    for (const char* p = resposta + 3; p < resposta + sizeof resposta - 3 && *p != isc_info_end;) {
+        const char item = *p++;
+        const int tamanho = int(isc_vax_integer(p, 2));
+        p += 2;
+        if (item == isc_info_req_insert_count || item == isc_info_req_update_count ||
+            item == isc_info_req_delete_count)
+            total += int(isc_vax_integer(p, short(tamanho)));
+        p += tamanho;
+    }
+    return total;
+}
+}  // namespace
+
 bool transacao_preparada(const std::function<bool()>& passos)
 {
     if (!conexao().isOpen())
@@ -912,6 +970,11 @@ bool ComandoPreparado::executa(const QVariantList& valores)
     return roda(valores, nullptr);
 }
 
+bool ComandoPreparado::executa_sobre_o_mostrado(const QVariantList& valores)
+{
+    return sobre_o_mostrado(executa(valores), sql_);
+}
+
 bool ComandoPreparado::roda(const QVariantList& valores, QVector<QVariantList>* linhas)
 {
     if (!propria && transacao_aberta) {
@@ -932,8 +995,10 @@ bool ComandoPreparado::roda(const QVariantList& valores, QVector<QVariantList>* 
     QString erro;
     if (!executa_direto(p_, sql_, valores, &propria, erro))
         return falha(erro);
-    if (p_->saida->sqld == 0)
+    if (p_->saida->sqld == 0) {
+        afetadas = linhas_mudadas(p_->stmt);
         return true;
+    }
     int n = 0;
     QVector<QVariantList> descartadas;
     if (p_->busca(linhas ? *linhas : descartadas, -1, n, status) != 100)

@@ -51,8 +51,28 @@ enum class MotivoFalha {
     Concorrencia,   // another desktop holds or changed the same row (waited for, cancelled, update conflict)
     ForaDeAlcance,  // the connection is lost, the server or the database cannot be reached
     TextoLongo,     // a text longer than its column, a number too big for it
+    MudouDesdeMostrado,  // a write over what a window showed found the row changed or removed since
 };
 MotivoFalha motivo_da_falha(const QString& descricao);
+
+// --- writes over what a window showed -----------------------------------------------------------------
+// A write that follows what a window showed carries what was shown in its condition, so that a row another
+// desktop changed or removed since is not written: the version the row had when the window read it
+// (Firebird's rdb$record_version, read with the row: "select t.rdb$record_version as versao, ...") is
+// compared in the where clause ("... where ncodigo = ? and rdb$record_version = ?"). Every change of the
+// row, by any desktop, gives it a new version.
+//
+// The error description of such a write that found its row changed or removed: its code is none of the
+// database's. motivo_da_falha() tells it as MudouDesdeMostrado, and avisa_falha_banco() says so.
+inline constexpr int SQLCODE_MUDOU_DESDE_MOSTRADO = -99001;
+QString descricao_mudou_desde_mostrado(const QString& detalhe = {});
+// Ends a step of a transaction whose own read found what the window showed changed or removed: sets
+// erro_banco() to descricao_mudou_desde_mostrado(detalhe) and returns false (the transaction rolls back).
+bool mudou_desde_mostrado(const QString& detalhe = {});
+// Runs an UPDATE or DELETE whose condition carries what the window showed. When it changes no row, or the
+// row was changed by a transaction committed after this one began (update conflict), it fails as
+// mudou_desde_mostrado() with nothing written; other failures as executa_comando.
+bool executa_sobre_o_mostrado(const QString& sql, const QVariantList& valores = {});
 
 // A statement that writes waits at most this long for a row another desktop holds; then it is cancelled
 // and fails as a concurrency failure with nothing written.
@@ -141,6 +161,8 @@ public:
     bool abre(Registros& r, const QVariantList& valores = {}, bool silencioso = false);
     // An INSERT, UPDATE or DELETE.
     bool executa(const QVariantList& valores = {});
+    // An UPDATE or DELETE whose condition carries what a window showed, as executa_sobre_o_mostrado().
+    bool executa_sobre_o_mostrado(const QVariantList& valores = {});
 
 private:
     bool roda(const QVariantList& valores, QVector<QVariantList>* linhas);

@@ -183,6 +183,9 @@ QString motivo_em_palavras(MotivoFalha motivo)
     case MotivoFalha::ForaDeAlcance:
         return "O banco de dados não está acessível: verifique a rede e se o servidor está ligado, e tente "
                "novamente.";
+    case MotivoFalha::MudouDesdeMostrado:
+        return "Outro computador alterou ou excluiu este registro depois que ele foi mostrado. A janela mostra "
+               "agora o que está gravado.";
     case MotivoFalha::TextoLongo:
         return "Um dos textos é longo demais para o seu campo (ou um número é grande demais). Por favor "
                "verifique.";
@@ -209,8 +212,10 @@ void avisa_falha_banco(const QString& descricao, const QString& contexto)
     if (!banco.isEmpty() && !comando_do_erro().isEmpty())
         detalhes += "\n\n" + comando_do_erro();
     const QString aviso = (contexto.isEmpty() ? "Nada foi gravado." : contexto) + "\n\n" + motivo_em_palavras(motivo);
-    const Icone icone = motivo == MotivoFalha::Concorrencia || motivo == MotivoFalha::TextoLongo ? Icone::Aviso
-                                                                                                 : Icone::Critico;
+    const Icone icone = motivo == MotivoFalha::Concorrencia || motivo == MotivoFalha::TextoLongo ||
+                                motivo == MotivoFalha::MudouDesdeMostrado
+                            ? Icone::Aviso
+                            : Icone::Critico;
     mensagem(aviso, "Velinor", icone, detalhes);
     if (motivo == MotivoFalha::ForaDeAlcance) {
         fora_de_alcance_avisado = true;

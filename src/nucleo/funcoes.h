@@ -29,7 +29,8 @@ bool confirma_exclusao();
 void trata_erro(const QString& descricao);
 // The one reporter of a failed statement: trata_erro's message where it has one, otherwise the context
 // ("Nada foi gravado." when none is given) and the reason in the clerk's words (another desktop changing
-// the same record, the database out of reach, a text too long for its field); the database's own text and
+// the same record, or having changed or removed it since the window showed it, the database out of reach,
+// a text too long for its field); the database's own text and
 // the statement go to the message's details. A database out of reach is said once per action.
 void avisa_falha_banco(const QString& descricao, const QString& contexto = {});
 // First letter of every blank-separated word upper case, the rest lower case.
