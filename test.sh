@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (with a Firebird server on loopback for the
-# tests that reach the database over the network).
+# Installs what is missing, builds, and runs every test (with a private Firebird server of this run on a
+# free loopback port for the tests that reach the database over the network).
 set -euo pipefail
 cd "$(dirname "$0")"
 raiz=$PWD
@@ -14,7 +14,7 @@ trap parar EXIT
 if banco/servidor_fb.sh start "$estado"; then
   senha=$(banco/servidor_fb.sh senha "$estado")
   pasta=$(banco/servidor_fb.sh pasta "$estado")
-  export VELINOR_SERVIDOR_BANCO="localhost:$pasta/velinor.fdb"
+  export VELINOR_SERVIDOR_BANCO="$(banco/servidor_fb.sh endereco "$estado"):$pasta/velinor.fdb"
   ISC_PASSWORD="$senha" banco/cria_banco.sh "$VELINOR_SERVIDOR_BANCO" SYSDBA "$senha"
   export VELINOR_SERVIDOR_SENHA="$senha"
 else

@@ -1,20 +1,26 @@
 #!/bin/bash
-# A Firebird server on the loopback for the tests that go through
-# "localhost:/path/file.fdb", as several desktops sharing one database would.
+# A private Firebird server on the loopback for the tests that reach a database
+# over the network, as several desktops sharing one database would.
 #
-#   servidor_fb.sh start  <estado>   start the server (needs root)
-#   servidor_fb.sh stop   <estado>   stop the server started with that <estado>
-#   servidor_fb.sh status <estado>   exit 0 while it runs
-#   servidor_fb.sh senha  <estado>   print the SYSDBA password
+#   servidor_fb.sh start    <estado>   start the server (as the running user)
+#   servidor_fb.sh stop     <estado>   stop the server started with that <estado>
+#   servidor_fb.sh status   <estado>   exit 0 while it runs
+#   servidor_fb.sh senha    <estado>   print the SYSDBA password
 #   servidor_fb.sh arquivo_senha <estado>
-#                                    print the file holding the password alone
-#   servidor_fb.sh pasta  <estado>   print a folder the server can create
-#                                    databases in (removed by stop)
+#                                      print the file holding the password alone
+#   servidor_fb.sh endereco <estado>   print "localhost/<port>", what precedes
+#                                      ":/path/file.fdb" in a data source
+#   servidor_fb.sh pasta    <estado>   print a folder the server can create
+#                                      databases in (removed by stop)
 #
-# <estado> keeps the server's PID, its output, the password file (mode 600)
-# and the name of the data folder. The password is the one the package keeps
-# in /etc/firebird/3.0/SYSDBA.password; when that file holds none, a random
-# one is given to SYSDBA and kept only in <estado>.
+# Everything the server uses lives in <estado>: its configuration folder
+# (links to the system's plugins and messages, a firebird.conf of its own),
+# its security database with a random SYSDBA password, its lock and tmp
+# folders, its data folder, PID and output. It runs as the user who starts it
+# and listens on a free port of 127.0.0.1 only. Nothing of the machine's own
+# Firebird server (port 3050, /etc/firebird, its security database,
+# /tmp/firebird) is read or changed, so it needs no root and starts beside a
+# server already running on this machine, or beside another suite's.
 
 set -u
 
@@ -24,7 +30,7 @@ falha() {
 }
 
 uso() {
-    echo "uso: servidor_fb.sh start|stop|status|senha|arquivo_senha|pasta <estado-dir>" >&2
+    echo "uso: servidor_fb.sh start|stop|status|senha|arquivo_senha|endereco|pasta <estado-dir>" >&2
     exit 2
 }
 
@@ -33,14 +39,21 @@ acao=$1
 estado=$2
 
 SERVIDOR=/usr/sbin/firebird
-ARQUIVO_SENHA_SISTEMA=/etc/firebird/3.0/SYSDBA.password
-BANCO_SEGURANCA=/var/lib/firebird/3.0/system/security3.fdb
-PORTA=3050
+FB_SISTEMA=/usr/lib/x86_64-linux-gnu/firebird/3.0
+ESQUEMA_SEGURANCA=/usr/share/firebird/3.0/security.sql
 
-arquivo_pid=$estado/firebird.pid
-arquivo_saida=$estado/firebird.saida
-arquivo_senha=$estado/sysdba.senha
-arquivo_pasta=$estado/pasta_dados
+define_arquivos() {
+    arquivo_pid=$estado/firebird.pid
+    arquivo_saida=$estado/firebird.saida
+    arquivo_senha=$estado/sysdba.senha
+    arquivo_porta=$estado/porta
+    pasta_conf=$estado/conf
+    pasta_lock=$estado/lock
+    pasta_tmp=$estado/tmp
+    pasta_dados=$estado/dados
+    banco_seguranca=$estado/security3.fdb
+}
+define_arquivos
 
 # PID of the server started with this <estado>, when it still runs.
 pid_ativo() {
@@ -52,113 +65,134 @@ pid_ativo() {
     echo "$pid"
 }
 
-# Local addresses (hex, as in /proc/net/tcp*) listening on the port.
-escutando() {
-    local porta_hex
-    porta_hex=$(printf '%04X' "$PORTA")
-    awk -v p=":$porta_hex" '$4 == "0A" && substr($2, length($2) - 4) == p { print $2 }' \
-        /proc/net/tcp /proc/net/tcp6 2>/dev/null
+# Ports (decimal) someone listens on, over IPv4 or IPv6.
+portas_em_uso() {
+    awk '$4 == "0A" { split($2, a, ":"); print strtonum("0x" a[2]) }' /proc/net/tcp /proc/net/tcp6 2>/dev/null
 }
 
-# The server reads only the system's own configuration and lock folder.
-sem_ambiente_do_projeto() {
-    env -u FIREBIRD -u FIREBIRD_LOCK -u FIREBIRD_TMP -u ISC_USER -u ISC_PASSWORD "$@"
+# Lines of /proc/net/tcp* for the sockets of the process listening.
+escutas_do_processo() {
+    local pid=$1 inodes
+    inodes=$(find "/proc/$pid/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null |
+        sed -n 's/^socket:\[\([0-9]*\)\]$/\1/p' | sort -u)
+    [ -n "$inodes" ] || return 0
+    awk -v lista="$(echo $inodes)" 'BEGIN { n = split(lista, v, " "); for (i = 1; i <= n; i++) quer[v[i]] = 1 }
+        $4 == "0A" && ($10 in quer) { print $2 }' /proc/net/tcp /proc/net/tcp6 2>/dev/null
 }
 
-como_firebird() {
-    sem_ambiente_do_projeto setpriv --reuid=firebird --regid=firebird --init-groups "$@"
+porta_livre() {
+    local usadas p i
+    usadas=" $(portas_em_uso | tr '\n' ' ') "
+    for ((i = 0; i < 200; i++)); do
+        p=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
+        [[ $usadas == *" $p "* ]] || { echo "$p"; return 0; }
+    done
+    return 1
 }
 
-senha_do_sistema() {
-    [ -r "$ARQUIVO_SENHA_SISTEMA" ] || return 0
-    ( ISC_PASSWORD=; . "$ARQUIVO_SENHA_SISTEMA" >/dev/null 2>&1; printf '%s' "${ISC_PASSWORD-}" )
+# The engine reads only this run's configuration, lock and tmp folders.
+no_ambiente() {
+    env -u ISC_USER -u ISC_PASSWORD FIREBIRD="$pasta_conf" FIREBIRD_LOCK="$pasta_lock" \
+        FIREBIRD_TMP="$pasta_tmp" "$@"
 }
 
-# Gives SYSDBA a new random password in the security database (server down).
-define_senha_aleatoria() {
-    local senha saida
-    senha=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
-    [ ${#senha} -ge 16 ] || falha "não consegui gerar uma senha"
-    saida=$(printf "create or alter user sysdba password '%s';\ncommit;\n" "$senha" |
-        como_firebird isql-fb -q -bail -user SYSDBA "$BANCO_SEGURANCA" 2>&1) ||
-        falha "não consegui definir a senha de SYSDBA: $saida"
-    [ -z "$saida" ] || falha "não consegui definir a senha de SYSDBA: $saida"
-    printf '%s' "$senha"
+escreve_configuracao() {
+    local porta=$1 item
+    mkdir -p "$pasta_conf" || return 1
+    for item in firebird.msg intl plugins lib UDF; do
+        ln -sfn "$FB_SISTEMA/$item" "$pasta_conf/$item" || return 1
+    done
+    : > "$pasta_conf/plugins.conf"
+    printf 'security.db = %s\n' "$banco_seguranca" > "$pasta_conf/databases.conf"
+    cat > "$pasta_conf/firebird.conf" <<EOF
+ServerMode = Super
+RemoteServicePort = $porta
+RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $banco_seguranca
+Providers = Remote, Engine12, Loopback
+EOF
+}
+
+# The security database, made with the embedded engine, with SYSDBA given the password.
+cria_seguranca() {
+    local senha=$1 saida
+    saida=$( { printf "create database '%s' user SYSDBA;\n" "$banco_seguranca"
+               cat "$ESQUEMA_SEGURANCA"
+               printf "\ncommit;\n" ; } | no_ambiente isql-fb -q -bail 2>&1) ||
+        { echo "$saida"; return 1; }
+    saida=$(printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$senha" |
+        no_ambiente isql-fb -q -bail -user SYSDBA "$banco_seguranca" 2>&1) ||
+        { echo "$saida"; return 1; }
+    [ -z "$saida" ] || { echo "$saida"; return 1; }
 }
 
 inicia() {
-    local pid senha i saida enderecos
-    [ "$(id -u)" -eq 0 ] || falha "start precisa ser executado como root"
-    [ -x "$SERVIDOR" ] || falha "$SERVIDOR não encontrado (pacote firebird3.0-server)"
-    id firebird >/dev/null 2>&1 || falha "o usuário firebird não existe"
+    local pid senha i saida enderecos porta tentativa
+    [ -x "$SERVIDOR" ] || falha "$SERVIDOR não encontrado (pacote firebird3.0-server-core)"
     command -v isql-fb >/dev/null 2>&1 || falha "isql-fb não está instalado (pacote firebird3.0-utils)"
+    [ -r "$ESQUEMA_SEGURANCA" ] || falha "$ESQUEMA_SEGURANCA não encontrado (pacote firebird3.0-common)"
 
     mkdir -p "$estado" || falha "não consegui criar $estado"
     chmod 700 "$estado"
     estado=$(cd "$estado" && pwd)
-    arquivo_pid=$estado/firebird.pid
-    arquivo_saida=$estado/firebird.saida
-    arquivo_senha=$estado/sysdba.senha
-    arquivo_pasta=$estado/pasta_dados
+    define_arquivos
 
-    if pid=$(pid_ativo); then
+    if pid_ativo >/dev/null; then
         return 0
     fi
-    [ -z "$(escutando)" ] || falha "a porta $PORTA já está em uso por outro processo"
+    mkdir -p "$pasta_lock" "$pasta_tmp" "$pasta_dados" || falha "não consegui criar as pastas em $estado"
 
-    senha=$(senha_do_sistema)
-    if [ -z "$senha" ]; then
-        senha=$(define_senha_aleatoria) || exit 1
-    fi
+    senha=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
+    [ ${#senha} -ge 16 ] || falha "não consegui gerar uma senha"
     ( umask 077; printf '%s' "$senha" > "$arquivo_senha" ) || falha "não consegui gravar $arquivo_senha"
-    chmod 600 "$arquivo_senha"
 
-    install -d -o firebird -g firebird -m 0770 /tmp/firebird /run/firebird3.0 ||
-        falha "não consegui preparar /tmp/firebird e /run/firebird3.0"
-
-    : > "$arquivo_saida"
-    ( cd / && exec setsid setpriv --reuid=firebird --regid=firebird --init-groups \
-          env -u FIREBIRD -u FIREBIRD_LOCK -u FIREBIRD_TMP -u ISC_USER -u ISC_PASSWORD \
-          "$SERVIDOR" ) </dev/null >>"$arquivo_saida" 2>&1 &
-    pid=$!
-    echo "$pid" > "$arquivo_pid"
-
-    for ((i = 0; i < 150; i++)); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            rm -f "$arquivo_pid"
-            falha "o servidor terminou ao iniciar: $(cat "$arquivo_saida")"
+    # Another process may take the port between the choice and the bind: then try another.
+    for ((tentativa = 0; tentativa < 5; tentativa++)); do
+        porta=$(porta_livre) || falha "não encontrei uma porta livre no loopback"
+        escreve_configuracao "$porta" || falha "não consegui escrever a configuração em $pasta_conf"
+        if [ ! -e "$banco_seguranca" ]; then
+            saida=$(cria_seguranca "$senha") || falha "não consegui criar o banco de segurança: $saida"
         fi
-        [ -n "$(escutando)" ] && break
-        sleep 0.1
+
+        : > "$arquivo_saida"
+        ( cd / && exec setsid env -u ISC_USER -u ISC_PASSWORD FIREBIRD="$pasta_conf" \
+              FIREBIRD_LOCK="$pasta_lock" FIREBIRD_TMP="$pasta_tmp" "$SERVIDOR" ) \
+            </dev/null >>"$arquivo_saida" 2>&1 &
+        pid=$!
+        echo "$pid" > "$arquivo_pid"
+
+        enderecos=
+        for ((i = 0; i < 150; i++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            enderecos=$(escutas_do_processo "$pid")
+            [ -n "$enderecos" ] && break
+            sleep 0.1
+        done
+        if [ -n "$enderecos" ]; then
+            break
+        fi
+        para_processo
     done
-    enderecos=$(escutando)
-    if [ -z "$enderecos" ]; then
-        para
-        falha "o servidor não abriu 127.0.0.1:$PORTA em 15 s"
-    fi
+    [ -n "$enderecos" ] || falha "o servidor não abriu uma porta do loopback: $(cat "$arquivo_saida" 2>/dev/null)"
     # Only the loopback: 127.0.0.1 or ::1.
     if grep -qv -e '^0100007F:' -e '^00000000000000000000000001000000:' <<< "$enderecos"; then
         para
-        falha "o servidor escuta fora do loopback; ajuste RemoteBindAddress = localhost em /etc/firebird/3.0/firebird.conf"
+        falha "o servidor escuta fora do loopback"
     fi
+    echo "$porta" > "$arquivo_porta"
 
-    # The password must open the server: the answer for a missing file is an
-    # I/O error, for a wrong password a login refusal.
-    saida=$(echo "quit;" | sem_ambiente_do_projeto ISC_USER=SYSDBA ISC_PASSWORD="$senha" \
-        isql-fb -q "localhost:/velinor-nao-existe/x.fdb" 2>&1)
+    # The password must open the server: the answer for a missing file is an I/O error, for a wrong
+    # password a login refusal.
+    saida=$(echo "quit;" | no_ambiente ISC_USER=SYSDBA ISC_PASSWORD="$senha" \
+        isql-fb -q "localhost/$porta:/velinor-nao-existe/x.fdb" 2>&1)
     if [[ $saida == *"password are not defined"* ]]; then
         para
-        falha "a senha de $ARQUIVO_SENHA_SISTEMA não é aceita pelo servidor (dpkg-reconfigure firebird3.0 a redefine)"
+        falha "o servidor não aceita a senha de SYSDBA: $saida"
     fi
-
-    local pasta
-    pasta=$(mktemp -d /tmp/velinor-srv-XXXXXX) || { para; falha "não consegui criar a pasta de dados"; }
-    chown firebird:firebird "$pasta" && chmod 0770 "$pasta"
-    echo "$pasta" > "$arquivo_pasta"
 }
 
-para() {
-    local pid i pasta
+para_processo() {
+    local pid i
     if pid=$(pid_ativo); then
         kill -TERM "$pid" 2>/dev/null
         for ((i = 0; i < 100; i++)); do
@@ -171,14 +205,13 @@ para() {
         fi
         kill -0 "$pid" 2>/dev/null && falha "o servidor (PID $pid) não terminou"
     fi
-    rm -f "$arquivo_pid" "$arquivo_senha"
-    if [ -r "$arquivo_pasta" ]; then
-        pasta=$(cat "$arquivo_pasta")
-        case $pasta in
-            /tmp/velinor-srv-*) rm -rf -- "$pasta" ;;
-        esac
-        rm -f "$arquivo_pasta"
-    fi
+    rm -f "$arquivo_pid"
+}
+
+para() {
+    para_processo
+    rm -rf -- "$pasta_dados" "$pasta_conf" "$pasta_lock" "$pasta_tmp"
+    rm -f -- "$arquivo_senha" "$arquivo_porta" "$banco_seguranca"
     return 0
 }
 
@@ -192,8 +225,11 @@ case $acao in
     arquivo_senha)
         [ -r "$arquivo_senha" ] || falha "sem senha em $estado (o servidor foi iniciado?)"
         echo "$(cd "$estado" && pwd)/sysdba.senha" ;;
+    endereco)
+        [ -r "$arquivo_porta" ] || falha "sem porta em $estado (o servidor foi iniciado?)"
+        echo "localhost/$(cat "$arquivo_porta")" ;;
     pasta)
-        [ -r "$arquivo_pasta" ] || falha "sem pasta de dados em $estado (o servidor foi iniciado?)"
-        cat "$arquivo_pasta" ;;
+        [ -d "$pasta_dados" ] || falha "sem pasta de dados em $estado (o servidor foi iniciado?)"
+        (cd "$pasta_dados" && pwd) ;;
     *) uso ;;
 esac

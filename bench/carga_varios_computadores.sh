@@ -1,10 +1,10 @@
 #!/bin/bash
 # Runs the load run of several desktops (carga_varios_computadores) against a Firebird server on the
-# loopback, started and stopped here as test.sh does, under the suite's lock (one server on port 3050).
+# loopback, started and stopped here as test.sh does.
 #
 #   bench/carga_varios_computadores.sh [clientes] [operacoes] [segundos]
 #
-# Needs root (the server runs as user firebird) and a built tree (build/bin/carga_varios_computadores and
+# Needs a built tree (build/bin/carga_varios_computadores and
 # build/tests/modelo.fdb: `cd build && ctest -R cria_banco_modelo`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ parar() { "$raiz/banco/servidor_fb.sh" stop "$estado" >/dev/null 2>&1 || true; r
 trap parar EXIT
 banco/servidor_fb.sh start "$estado"
 export VELINOR_SERVIDOR_SENHA=$(banco/servidor_fb.sh senha "$estado")
-export VELINOR_SERVIDOR_BANCO="localhost:$(banco/servidor_fb.sh pasta "$estado")/velinor.fdb"
+export VELINOR_SERVIDOR_BANCO="$(banco/servidor_fb.sh endereco "$estado"):$(banco/servidor_fb.sh pasta "$estado")/velinor.fdb"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export FIREBIRD=${FIREBIRD:-$raiz/build/bin/firebird}
 build/bin/carga_varios_computadores "$@"

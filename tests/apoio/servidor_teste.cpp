@@ -7,9 +7,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <grp.h>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 const char* OUTRO = "outro_computador";
@@ -24,7 +21,8 @@ BancoServidor::BancoServidor()
         erro_ = "no Firebird server: run the suite through ./test.sh";
         return;
     }
-    // The server's folder, where the server (user firebird) can open a file of ours.
+    // The server's data folder ("localhost/<port>:/folder/velinor.fdb"); the server runs as this user.
+    const QString servidor = banco.section(':', 0, 0);
     const QString pasta = QFileInfo(banco.section(':', 1)).absolutePath();
     static int n = 0;
     arquivo_ = QString("%1/varios-%2-%3.fdb").arg(pasta).arg(QCoreApplication::applicationPid()).arg(++n);
@@ -33,14 +31,8 @@ BancoServidor::BancoServidor()
         erro_ = "cannot copy the model into " + arquivo_;
         return;
     }
-    if (const passwd* u = getpwnam("firebird"))
-        if (chown(QFile::encodeName(arquivo_).constData(), u->pw_uid, u->pw_gid) != 0) {
-            erro_ = "cannot give the copy to user firebird";
-            return;
-        }
-    QFile::setPermissions(arquivo_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::WriteGroup);
-    fonte_ = "localhost:" + arquivo_;
+    QFile::setPermissions(arquivo_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    fonte_ = servidor + ":" + arquivo_;
     if (!abre_conexao({fonte_, "SYSDBA", senha_}, &erro_))
         return;
     QSqlDatabase outro = QSqlDatabase::addDatabase("QIBASE", OUTRO);

@@ -15,7 +15,7 @@ public:
     ~BancoServidor();
     bool ok() const { return ok_; }
     const QString& erro() const { return erro_; }
-    QString fonte() const { return fonte_; }   // "localhost:/path/file.fdb"
+    QString fonte() const { return fonte_; }   // "localhost/<port>:/path/file.fdb"
     QString senha() const { return senha_; }
 
     // A statement of another desktop, committed at once (a connection of its own).
