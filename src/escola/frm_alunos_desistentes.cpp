@@ -1,5 +1,6 @@
 #include "frm_alunos_desistentes.h"
 #include "lancamentos.h"
+#include "movimentos.h"
 #include "nucleo/banco.h"
 #include "nucleo/colunas_grade.h"
 #include "nucleo/conversor_data.h"
@@ -17,8 +18,9 @@
 #include <QVBoxLayout>
 
 namespace {
-// Columns of the student grid.
-enum { MATRICULA, NOME, SITUACAO, DATA_DESISTENCIA, OBSERVACAO };
+// Columns of the student grid; the version of the enrollment's row as listed is hidden.
+enum { MATRICULA, NOME, SITUACAO, DATA_DESISTENCIA, OBSERVACAO, VERSAO };
+const OpcoesGrade GRADE_ALUNOS{{}, {0, 3000, 1000, 1000, 3500, 0}};
 }
 
 FrmAlunosDesistentes::FrmAlunosDesistentes(QWidget* pai) : QDialog(pai)
@@ -81,17 +83,18 @@ void FrmAlunosDesistentes::mostra_alunos()
 {
     const qint32 classe = codigo_da_linha(Grid1);
     if (classe == 0) {
-        preenche_grade(Grid2, QVector<QVariantList>{}, {{}, {0, 3000, 1000, 1000, 3500}});
+        preenche_grade(Grid2, QVector<QVariantList>{}, GRADE_ALUNOS);
         return;
     }
     comando_sql = "select alunos_classe.ncodigo as codigo,alunos.cnome,alunos_classe.csituacao,"
-                  "alunos_classe.ddata_desistencia,alunos_classe.cobs from alunos_classe,alunos,"
+                  "alunos_classe.ddata_desistencia,alunos_classe.cobs,alunos_classe.rdb$record_version "
+                  "from alunos_classe,alunos,"
                   "periodo_cursos_classes where alunos_classe.naluno = alunos.ncodigo and "
                   "alunos_classe.nperiodo_curso_classe = periodo_cursos_classes.ncodigo and "
                   "periodo_cursos_classes.ncodigo = " +
                   QString::number(classe);
     registros.abre(comando_sql);
-    preenche_grade(Grid2, registros, {{}, {0, 3000, 1000, 1000, 3500}});
+    preenche_grade(Grid2, registros, GRADE_ALUNOS);
     registros.fecha();
     acerta_colunas(Grid2, {});
 }
@@ -132,14 +135,23 @@ void FrmAlunosDesistentes::lanca()
         return;
     }
     const QString data = conversor_data().converte_data(Text1->text());
+    // Only over the enrollment as listed: a student transferred or moved meanwhile keeps that.
     comando_sql = "update alunos_classe set csituacao = 'Desistente', ddata_desistencia = ?, cobs = ? "
                   "where ncodigo = " +
-                  QString::number(matricula);
-    if (!executa_comando(comando_sql, {data, Text2->text()})) {
-        trata_erro(erro_banco());
+                  QString::number(matricula) + " and rdb$record_version = ?";
+    const QVariant versao = versao_da_celula(Grid2, Grid2->currentRow(), VERSAO);
+    if (!executa_sobre_o_mostrado(comando_sql, {data, Text2->text(), versao})) {
+        recusada(matricula);
         return;
     }
     recarrega(matricula);
+}
+
+void FrmAlunosDesistentes::recusada(qint32 matricula)
+{
+    trata_erro(erro_banco());
+    mostra_alunos();
+    seleciona_codigo(Grid2, matricula);
 }
 
 void FrmAlunosDesistentes::estorna()
@@ -154,9 +166,9 @@ void FrmAlunosDesistentes::estorna()
     if (!confirma_exclusao())
         return;
     comando_sql = "update alunos_classe set csituacao ='Cursando',ddata_desistencia=null,cobs=' ' where ncodigo = " +
-                  QString::number(matricula);
-    if (!executa_comando(comando_sql)) {
-        trata_erro(erro_banco());
+                  QString::number(matricula) + " and rdb$record_version = ?";
+    if (!executa_sobre_o_mostrado(comando_sql, {versao_da_celula(Grid2, Grid2->currentRow(), VERSAO)})) {
+        recusada(matricula);
         return;
     }
     recarrega(matricula);

@@ -24,6 +24,9 @@ private:
     void estorna();
     // Reloads the students and clears the boxes, keeping the student just changed selected.
     void recarrega(qint32 matricula);
+    // A write the database refused (the enrollment changed since it was listed, among others): says why
+    // and shows the students as stored, keeping what was typed.
+    void recusada(qint32 matricula);
 
     QTableWidget* Grid1;
     QTableWidget* Grid2;

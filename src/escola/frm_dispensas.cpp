@@ -1,5 +1,6 @@
 #include "frm_dispensas.h"
 #include "lancamentos.h"
+#include "movimentos.h"
 #include "nucleo/banco.h"
 #include "nucleo/colunas_grade.h"
 #include "nucleo/dialogos.h"
@@ -16,11 +17,13 @@
 #include <QVBoxLayout>
 
 namespace {
-// Columns of the exemption grid.
-enum { DISPENSA, MATRICULA, ALUNO_MOTIVO };
+// Columns of the exemption grid; the version of the exemption's row as listed is hidden.
+enum { DISPENSA, MATRICULA, ALUNO_MOTIVO, VERSAO_DISPENSA };
+// Columns of the lookup's grid; the version of the enrollment's row as listed is hidden.
+enum { CONSULTA_MATRICULA, CONSULTA_NOME, CONSULTA_DATA, CONSULTA_VERSAO };
 
 const OpcoesGrade GRADE_DISCIPLINAS{{}, {0, 4000}};
-const OpcoesGrade GRADE_DISPENSAS{{}, {0, 0, 4000}};
+const OpcoesGrade GRADE_DISPENSAS{{}, {0, 0, 4000, 0}};
 }
 
 // --- the window -------------------------------------------------------------------------------------
@@ -112,7 +115,8 @@ void FrmDispensas::escolhe_disciplina()
 
 void FrmDispensas::mostra_dispensa(qint32 ncurso, qint32 ndisciplina)
 {
-    comando_sql = "select dispensas.ncodigo,alunos_classe.ncodigo,alunos.cnome||' - '||coalesce(dispensas.cmotivo,'') "
+    comando_sql = "select dispensas.ncodigo,alunos_classe.ncodigo,alunos.cnome||' - '||coalesce(dispensas.cmotivo,''),"
+                  "dispensas.rdb$record_version "
                   "from dispensas,alunos_classe,alunos,disciplinas_professores_classes,disciplinas,"
                   "periodo_cursos_classes where dispensas.naluno_classe = alunos_classe.ncodigo and "
                   "alunos_classe.naluno = alunos.ncodigo and "
@@ -134,13 +138,25 @@ void FrmDispensas::inclui()
     if (aula == 0)
         return;
     codigo_curso_escolhido = codigo_da_linha(Grid1);
-    abre_janela<FrmConsultaAlunoParaDispensa>(this);
+    QVariant versao;
+    {
+        FrmConsultaAlunoParaDispensa consulta(this);
+        mostra_modal(&consulta);
+        versao = consulta.versao_escolhida();
+    }
     if (codigo_aluno_escolhido == 0)
         return;
-    // The exemption and the marks on the student's grade row of the lesson go in together.
+    // The exemption and the marks on the student's grade row of the lesson go in together, for the
+    // enrollment as the lookup showed it: one moved out of the class meanwhile is not exempted.
     const qint32 matricula = codigo_aluno_escolhido;
     const QString motivo = retorno;
     const bool gravou = transacao([&] {
+        comando_sql = "select count(*) from alunos_classe where ncodigo = ? and rdb$record_version = ?";
+        Registros r;
+        if (!r.abre(comando_sql, {matricula, versao}, true))
+            return false;
+        if (r.campo(0, 0).toInt() == 0)
+            return mudou_desde_mostrado("a matrícula mudou ou foi excluída");
         comando_sql = "insert into dispensas (naluno_classe,ndisciplina_professor_classe,cmotivo) values (?,?,?)";
         if (!executa_comando(comando_sql, {matricula, aula, motivo}))
             return false;
@@ -163,8 +179,10 @@ void FrmDispensas::exclui()
         return;
     if (!confirma_exclusao())
         return;
-    const int matricula = texto_da_celula(Grid3, Grid3->currentRow(), MATRICULA).toInt();
-    // The grades the exemption covered are cleared with it: both or neither.
+    const int linha = Grid3->currentRow();
+    const int matricula = texto_da_celula(Grid3, linha, MATRICULA).toInt();
+    // The grades the exemption covered are cleared with it: both or neither, and only while the
+    // exemption is still there as listed (grades typed after another desktop removed it stay).
     const bool excluiu = transacao([&] {
         comando_sql = "update notas_bimestrais set cmedia_pb = null, cmedia_sb = null, cmedia_tb = null, "
                       "cmedia_qb = null, ctotal_de_pontos = null, cconceito = null, crecuperacao = null, "
@@ -172,8 +190,9 @@ void FrmDispensas::exclui()
                       QString::number(matricula) + " and ndisciplina_professor_classe = " + QString::number(aula);
         if (!executa_comando(comando_sql))
             return false;
-        comando_sql = "delete from dispensas where ncodigo = " + QString::number(dispensa);
-        return executa_comando(comando_sql);
+        comando_sql =
+            "delete from dispensas where ncodigo = " + QString::number(dispensa) + " and rdb$record_version = ?";
+        return executa_sobre_o_mostrado(comando_sql, {versao_da_celula(Grid3, linha, VERSAO_DISPENSA)});
     });
     if (!excluiu)
         trata_erro(erro_banco());
@@ -211,13 +230,13 @@ FrmConsultaAlunoParaDispensa::FrmConsultaAlunoParaDispensa(QWidget* pai) : QDial
 
 void FrmConsultaAlunoParaDispensa::mostra_alunos(qint32 ncurso)
 {
-    comando_sql = "select alunos_classe.ncodigo as codigo,alunos.cnome,alunos_classe.ddata_matricula "
-                  "from alunos_classe,alunos,periodo_cursos_classes where alunos_classe.naluno = alunos.ncodigo and "
+    comando_sql = "select alunos_classe.ncodigo as codigo,alunos.cnome,alunos_classe.ddata_matricula,"
+                  "alunos_classe.rdb$record_version from alunos_classe,alunos,periodo_cursos_classes where alunos_classe.naluno = alunos.ncodigo and "
                   "alunos_classe.nperiodo_curso_classe = periodo_cursos_classes.ncodigo and "
                   "periodo_cursos_classes.ncodigo = " +
                   QString::number(ncurso);
     registros.abre(comando_sql);
-    preenche_grade(Grid2, registros, {{}, {0, 5000, 1000}});
+    preenche_grade(Grid2, registros, {{}, {0, 5000, 1000, 0}});
     registros.fecha();
     acerta_colunas(Grid2, {});
 }
@@ -240,6 +259,7 @@ void FrmConsultaAlunoParaDispensa::escolhe()
     if (matricula == 0)
         return;
     codigo_aluno_escolhido = matricula;
+    versao_ = versao_da_celula(Grid2, Grid2->currentRow(), CONSULTA_VERSAO);
     retorno = Text1->text();
     accept();
 }

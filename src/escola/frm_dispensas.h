@@ -3,6 +3,7 @@
 // removed again.
 #pragma once
 #include <QDialog>
+#include <QVariant>
 
 class QLineEdit;
 class QPushButton;
@@ -36,6 +37,8 @@ class FrmConsultaAlunoParaDispensa : public QDialog {
     Q_OBJECT
 public:
     explicit FrmConsultaAlunoParaDispensa(QWidget* pai = nullptr);
+    // The version of the chosen enrollment's row as the list showed it (null when none was chosen).
+    QVariant versao_escolhida() const { return versao_; }
 
 public slots:
     // Every way of closing but "Ok": nothing chosen.
@@ -52,4 +55,5 @@ private:
     QLineEdit* Text1;
     QPushButton* Command1;
     QPushButton* Command2;
+    QVariant versao_;
 };

@@ -39,7 +39,7 @@ void FrmRemanejamento::escolhe_origem()
 
 // Lists the enrollments of the class of the latest class lookup (the origin, when the rows are filled
 // from the top).
-void FrmRemanejamento::escolhe_aluno() { escolhe_com<FrmConsultaAlunosDaClasse>(this, codigo_aluno_escolhido, Text2); }
+void FrmRemanejamento::escolhe_aluno() { escolhe_matricula(Text2); }
 
 // The destination stays in codigo_curso_escolhido.
 void FrmRemanejamento::escolhe_destino() { escolhe_com<FrmConsultaCursosClassesDoAno>(this, codigo_curso_escolhido, Text3); }
@@ -52,7 +52,7 @@ bool FrmRemanejamento::analisa_dados()
         return false;
     }
 
-    if (!matricula_cursando(codigo_aluno_escolhido)) {
+    if (!matricula_.cursando()) {
         mensagem("Este aluno não pode ser remanejado!");
         return false;
     }
@@ -94,23 +94,19 @@ void FrmRemanejamento::remaneja()
 
 bool FrmRemanejamento::grava_remanejamento()
 {
-    const QString antiga = n(codigo_aluno_escolhido), destino = n(codigo_curso_escolhido);
-    bool deixou_de_cursar = false, sem_chave = false;
+    const QString antiga = n(matricula_.codigo), destino = n(codigo_curso_escolhido);
+    bool sem_chave = false;
     const bool gravou = transacao([&] {
-        // Read again inside the transaction: another desktop may have moved the student meanwhile.
-        comando_sql = "select naluno,ddata_matricula from alunos_classe where ncodigo = " + antiga +
-                      " and csituacao = 'Cursando'";
+        // Only the enrollment as it was when picked moves: another desktop may have moved the student
+        // meanwhile.
+        comando_sql = "update alunos_classe set csituacao = 'Remanejado' where ncodigo = " + antiga +
+                      " and rdb$record_version = ?";
+        if (!executa_sobre_o_mostrado(comando_sql, {matricula_.versao}))
+            return false;
+        comando_sql = "select naluno,ddata_matricula from alunos_classe where ncodigo = " + antiga;
         if (!registros.abre(comando_sql, {}, true))
             return false;
-        if (registros.vazio()) {
-            deixou_de_cursar = true;
-            return false;
-        }
         const QVariant aluno = registros.campo(0, 0), data = registros.campo(0, 1);
-
-        comando_sql = "update alunos_classe set csituacao = 'Remanejado' where ncodigo = " + antiga;
-        if (!executa_comando(comando_sql))
-            return false;
 
         // The key of the new enrollment comes back from its own insert (a block that returns one row,
         // which reads like a query).
@@ -155,12 +151,12 @@ bool FrmRemanejamento::grava_remanejamento()
         return executa_comando(comando_sql);
     });
     registros.fecha();
-    if (deixou_de_cursar)
-        mensagem("Este aluno não pode ser remanejado!");
-    else if (sem_chave)
+    if (sem_chave)
         avisa_falha_movimento("remanejar o aluno", QString());
     else if (!gravou)
         avisa_falha_movimento("remanejar o aluno");
+    if (!gravou)
+        rele_matricula();
     return gravou;
 }
 
@@ -180,7 +176,7 @@ void FrmDesfazRemanejamento::mostra_remanejados()
 {
     comando_sql =
         "select r.ncodigo,a.ncodigo,a.cnome,c.cnome||'-'||cl.cnome||'-'||p.cdescricao,"
-        "o.ncodigo,oc.cnome||'-'||ocl.cnome||'-'||op.cdescricao "
+        "o.ncodigo,oc.cnome||'-'||ocl.cnome||'-'||op.cdescricao,r.rdb$record_version,o.rdb$record_version "
         "from alunos_classe r "
         "join alunos a on a.ncodigo = r.naluno "
         "join periodo_cursos_classes t on t.ncodigo = r.nperiodo_curso_classe "
@@ -200,7 +196,7 @@ void FrmDesfazRemanejamento::mostra_remanejados()
     const bool ok = registros.abre(comando_sql);
     preenche_grade(Grid1, ok ? registros.linhas() : QVector<QVariantList>{},
                    {{"", "", "Aluno", "Curso de origem", "", "Curso de destino"},
-                    {0, 0, 3000, 4100, 0, 4100},
+                    {0, 0, 3000, 4100, 0, 4100, 0, 0},
                     LINHAS_LISTA});
     registros.fecha();
     acerta_colunas(Grid1, {});
@@ -219,15 +215,17 @@ void FrmDesfazRemanejamento::estorna()
     if (!pergunta("Se você realizar este processo, as notas e faltas que estavam lançadas no curso atual do aluno "
                   "não serão transferidas para o curso de origem. Deseja assim mesmo realizar este processo?"))
         return;
-    // The enrollment the move made goes with its grades and absences; the old one is back as it was.
+    // The enrollment the move made goes with its grades and absences; the old one is back as it was. Both
+    // only as the list showed them: a student moved again meanwhile keeps what the other desktop did.
     const bool desfeito = transacao([&] {
         if (outra != 0) {
-            comando_sql = "delete from alunos_classe where ncodigo = " + n(outra);
-            if (!executa_comando(comando_sql))
+            comando_sql = "delete from alunos_classe where ncodigo = " + n(outra) + " and rdb$record_version = ?";
+            if (!executa_sobre_o_mostrado(comando_sql, {versao_da_celula(Grid1, linha, COL_VERSAO_OUTRA)}))
                 return false;
         }
-        comando_sql = "update alunos_classe set csituacao =  'Cursando' where ncodigo = " + n(remanejada);
-        return executa_comando(comando_sql);
+        comando_sql = "update alunos_classe set csituacao =  'Cursando' where ncodigo = " + n(remanejada) +
+                      " and rdb$record_version = ?";
+        return executa_sobre_o_mostrado(comando_sql, {versao_da_celula(Grid1, linha, COL_VERSAO)});
     });
     if (!desfeito) {
         // An exemption or a transfer that still refers to the new enrollment keeps it.

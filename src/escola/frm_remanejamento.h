@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 
 // Works on the shared globals: codigo_origem (origin class, from the first "..."), codigo_aluno_escolhido
-// (the enrollment to move) and codigo_curso_escolhido (the class of the latest class lookup: the
+// (the enrollment to move, as the lookup leaves it; the window keeps it as picked) and codigo_curso_escolhido (the class of the latest class lookup: the
 // destination). The boxes start empty and the globals keep what earlier windows left in them.
 class FrmRemanejamento : public JanelaMovimento {
     Q_OBJECT
@@ -40,7 +40,9 @@ public:
     explicit FrmDesfazRemanejamento(QWidget* pai = nullptr);
 
     // Columns of the list.
-    enum { COL_REMANEJADA, COL_ALUNO, COL_NOME, COL_ORIGEM, COL_OUTRA, COL_DESTINO };
+    enum { COL_REMANEJADA, COL_ALUNO, COL_NOME, COL_ORIGEM, COL_OUTRA, COL_DESTINO,
+           // hidden: the versions of both enrollments as listed
+           COL_VERSAO, COL_VERSAO_OUTRA };
 
 protected:
     void mostra() override { mostra_remanejados(); }

@@ -69,7 +69,7 @@ bool frmTransferencias::eventFilter(QObject* o, QEvent* e)
 }
 
 void frmTransferencias::escolhe_classe() { escolhe_com<FrmConsultaCursosClassesDoAno>(this, codigo_curso_escolhido, Text1); }
-void frmTransferencias::escolhe_aluno() { escolhe_com<FrmConsultaAlunosDaClasse>(this, codigo_aluno_escolhido, Text2); }
+void frmTransferencias::escolhe_aluno() { escolhe_matricula(Text2); }
 void frmTransferencias::escolhe_escola() { escolhe_com<FrmConsultaEscola>(this, codigo_escola_escolhida, Text3); }
 
 bool frmTransferencias::verifica_transferencia()
@@ -79,7 +79,7 @@ bool frmTransferencias::verifica_transferencia()
         mensagem("A data informada esta incorreta!");
         return false;
     }
-    if (!matricula_cursando(codigo_aluno_escolhido)) {
+    if (!matricula_.cursando()) {
         mensagem("Este aluno não pode ser transferido!");
         return false;
     }
@@ -94,17 +94,20 @@ void frmTransferencias::transfere()
     QString obs = Text5->toPlainText();
     if (obs.isNull())
         obs = QLatin1String("");  // an empty remark is stored as empty text, not as null
-    const QString matricula = n(codigo_aluno_escolhido);
-    // The transfer row and the enrollment's new situation are written together or not at all.
+    const QString matricula = n(matricula_.codigo);
+    // The transfer row and the enrollment's new situation are written together or not at all, and only
+    // over the enrollment as it was when picked.
     const bool gravou = transacao([&] {
         comando_sql = "insert into transferencias values (null," + n(codigo_escola_escolhida) + "," + matricula + ",?)";
         if (!executa_comando(comando_sql, {data}))
             return false;
-        comando_sql = "update alunos_classe set csituacao = 'Transferido', cobs = ? where ncodigo = " + matricula;
-        return executa_comando(comando_sql, {obs});
+        comando_sql = "update alunos_classe set csituacao = 'Transferido', cobs = ? where ncodigo = " + matricula +
+                      " and rdb$record_version = ?";
+        return executa_sobre_o_mostrado(comando_sql, {obs, matricula_.versao});
     });
     if (!gravou) {
         avisa_falha_movimento("transferir o aluno");
+        rele_matricula();
         return;
     }
     mensagem("Ok! O aluno foi transferido com sucesso!");
@@ -124,7 +127,8 @@ frmDesfazTransferencia::frmDesfazTransferencia(QWidget* pai)
 void frmDesfazTransferencia::mostra_transferidos()
 {
     comando_sql = "select alunos_classe.ncodigo,alunos.cnome,cursos.cnome,classes.cnome,periodos.cdescricao,"
-                  "transferencias.ddata,escolas.cnome "
+                  "transferencias.ddata,escolas.cnome,alunos_classe.rdb$record_version,transferencias.ncodigo,"
+                  "transferencias.rdb$record_version "
                   "from alunos_classe "
                   "join alunos on alunos.ncodigo = alunos_classe.naluno "
                   "join periodo_cursos_classes on periodo_cursos_classes.ncodigo = alunos_classe.nperiodo_curso_classe "
@@ -139,7 +143,7 @@ void frmDesfazTransferencia::mostra_transferidos()
     const bool ok = registros.abre(comando_sql);
     preenche_grade(Grid1, ok ? registros.linhas() : QVector<QVariantList>{},
                    {{"", "Aluno", "Curso", "Classe", "Período", "Data", "Escola"},
-                    {0, 3000, 3000, 600, 1500, 1000, 2000},
+                    {0, 3000, 3000, 600, 1500, 1000, 2000, 0, 0, 0},
                     LINHAS_LISTA});
     registros.fecha();
     acerta_colunas(Grid1, {COL_CLASSE, COL_PERIODO, COL_DATA});
@@ -147,19 +151,28 @@ void frmDesfazTransferencia::mostra_transferidos()
 
 void frmDesfazTransferencia::estorna()
 {
+    const int linha = Grid1->currentRow();
     const qint32 matricula = codigo_da_linha(Grid1);
     if (matricula == 0)
         return;
     if (!pergunta("Deseja realmente desfazer a transferência do aluno(a) " +
-                  texto_da_celula(Grid1, Grid1->currentRow(), COL_ALUNO) + "?"))
+                  texto_da_celula(Grid1, linha, COL_ALUNO) + "?"))
         return;
+    const QVariant transferencia = texto_da_celula(Grid1, linha, COL_TRANSFERENCIA).toInt();
+    const QVariant versao_transferencia = versao_da_celula(Grid1, linha, COL_VERSAO_TRANSFERENCIA);
+    const QVariant versao = versao_da_celula(Grid1, linha, COL_VERSAO);
+    // Only the transfer as listed is undone: its row and the enrollment still as the list showed them.
     // Every transfer row of the enrollment goes; the remark stays in the enrollment.
     const bool desfeito = transacao([&] {
+        comando_sql = "delete from transferencias where ncodigo = ? and rdb$record_version = ?";
+        if (!executa_sobre_o_mostrado(comando_sql, {transferencia, versao_transferencia}))
+            return false;
         comando_sql = "delete from transferencias where naluno_classe = " + n(matricula);
         if (!executa_comando(comando_sql))
             return false;
-        comando_sql = "update alunos_classe set csituacao =  'Cursando' where ncodigo = " + n(matricula);
-        return executa_comando(comando_sql);
+        comando_sql = "update alunos_classe set csituacao =  'Cursando' where ncodigo = " + n(matricula) +
+                      " and rdb$record_version = ?";
+        return executa_sobre_o_mostrado(comando_sql, {versao});
     });
     if (!desfeito)
         avisa_falha_movimento("desfazer a transferência");

@@ -8,8 +8,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// Works on the globals the lookups fill: codigo_aluno_escolhido (the enrollment) and
-// codigo_escola_escolhida (the destination school). The class box only serves to list the students.
+// Works on the globals the lookups fill: codigo_aluno_escolhido (the enrollment, kept as it was when
+// picked) and codigo_escola_escolhida (the destination school). The class box only serves to list the
+// students.
 class frmTransferencias : public JanelaMovimento {
     Q_OBJECT
 public:
@@ -45,7 +46,9 @@ public:
     explicit frmDesfazTransferencia(QWidget* pai = nullptr);
 
     // Columns of the list.
-    enum { COL_MATRICULA, COL_ALUNO, COL_CURSO, COL_CLASSE, COL_PERIODO, COL_DATA, COL_ESCOLA };
+    enum { COL_MATRICULA, COL_ALUNO, COL_CURSO, COL_CLASSE, COL_PERIODO, COL_DATA, COL_ESCOLA,
+           // hidden: the rows as listed (the enrollment's version, the transfer row and its version)
+           COL_VERSAO, COL_TRANSFERENCIA, COL_VERSAO_TRANSFERENCIA };
 
 protected:
     void mostra() override { mostra_transferidos(); }

@@ -1,4 +1,5 @@
 #include "movimentos.h"
+#include "consultas.h"
 #include "lancamentos.h"
 #include "planejamento.h"
 #include "nucleo/banco.h"
@@ -97,6 +98,25 @@ void JanelaMovimento::termina_montagem()
     instala_teclas(this, teclas);
 }
 
+void JanelaMovimento::escolhe_matricula(QLineEdit* caixa)
+{
+    escolhe_com<FrmConsultaAlunosDaClasse>(this, codigo_aluno_escolhido, caixa);
+    matricula_ = {};
+    if (codigo_aluno_escolhido == 0)
+        return;
+    if (!le_matricula(codigo_aluno_escolhido, matricula_)) {
+        codigo_aluno_escolhido = 0;
+        caixa->clear();
+    }
+}
+
+void JanelaMovimento::rele_matricula()
+{
+    const qint32 codigo = matricula_.codigo;
+    matricula_ = {};
+    le_matricula(codigo, matricula_);
+}
+
 // --- the undo lists --------------------------------------------------------------------------------
 
 JanelaDesfaz::JanelaDesfaz(QWidget* pai, const QString& nome, const QString& legenda, const QString& cabecalho,
@@ -153,13 +173,24 @@ void JanelaDesfaz::showEvent(QShowEvent* e)
 
 // --- shared rules ----------------------------------------------------------------------------------
 
-bool matricula_cursando(qint32 matricula)
+bool le_matricula(qint32 codigo, MatriculaMostrada& m)
 {
-    comando_sql = "select csituacao from alunos_classe where ncodigo = " + QString::number(matricula);
-    const bool cursando = registros.abre(comando_sql) && !registros.vazio() &&
-                          registros.campo(0, 0).toString() == "Cursando";
-    registros.fecha();
-    return cursando;
+    m = {};
+    comando_sql = "select rdb$record_version as versao, csituacao from alunos_classe where ncodigo = " +
+                  QString::number(codigo);
+    Registros r;
+    if (!r.abre(comando_sql))
+        return false;
+    if (!r.vazio())
+        m = {codigo, r.campo(0, "csituacao").toString(), r.campo(0, "versao")};
+    return true;
+}
+
+QVariant versao_da_celula(const QTableWidget* grade, int linha, int coluna)
+{
+    bool ok = false;
+    const qlonglong versao = texto_da_celula(grade, linha, coluna).toLongLong(&ok);
+    return ok ? QVariant(versao) : QVariant();
 }
 
 void avisa_falha_movimento(const QString& operacao)

@@ -3,6 +3,7 @@
 #pragma once
 #include <QDialog>
 #include <QHash>
+#include <QVariant>
 #include <functional>
 
 class QGridLayout;
@@ -12,6 +13,21 @@ class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
 
+// An enrollment as a window showed it: its situation and the version its row had then. A move writes
+// over it only while the row still has that version ("writes over what a window showed", nucleo/banco.h).
+struct MatriculaMostrada {
+    qint32 codigo = 0;  // 0: none, or removed before it could be read
+    QString situacao;
+    QVariant versao;
+    // "Cursando" is the only situation a move starts from.
+    bool cursando() const { return codigo != 0 && situacao == "Cursando"; }
+};
+// Reads the enrollment as stored now into m. False when the database could not be read: the clerk is
+// told so, and m is left empty; it says nothing of the student's situation.
+bool le_matricula(qint32 codigo, MatriculaMostrada& m);
+// The version of a row that a list keeps in a hidden cell, as a write binds it; null when the cell is
+// empty (no such row was listed).
+QVariant versao_da_celula(const QTableWidget* grade, int linha, int coluna);
 
 // A borderless task window: a title, rows of a locked box with its "..." lookup button, a row of buttons.
 // Enter on any control moves the focus on (buttons included), F12 in a box presses its "..." button,
@@ -31,6 +47,15 @@ protected:
     bool escolhas_preenchidas();
     // Call once every control exists: installs the key handling and the select-on-focus.
     void termina_montagem();
+    // The student lookup (the enrollments of the class of the latest class lookup) into the box; the
+    // enrollment picked is read as stored at that moment into matricula_. When it cannot be read, the
+    // box is emptied as if nothing were picked.
+    void escolhe_matricula(QLineEdit* caixa);
+    // After a move refused because the enrollment changed since it was picked: the window takes the
+    // enrollment as stored now, and the next attempt is checked against that.
+    void rele_matricula();
+
+    MatriculaMostrada matricula_;
 
 private:
     QGridLayout* campos_;
@@ -65,8 +90,6 @@ private:
     bool centralizada_ = false;
 };
 
-// Whether the enrollment exists and is "Cursando", the only situation a move starts from.
-bool matricula_cursando(qint32 matricula);
 // Reports a move that the database refused, with its own reason; the move ran as one transaction, so
 // nothing of it was kept.
 // The reason shown is the database's own, or motivo where the database gave none.
