@@ -129,6 +129,8 @@ private slots:
     void exclusao();
     void busca_data();
     void busca();
+    void busca_ate_o_tamanho_do_nome_data();
+    void busca_ate_o_tamanho_do_nome();
     void transferencia_data();
     void transferencia();
     void modos_e_teclas();
@@ -360,6 +362,37 @@ void TesteCadAluno::busca()
     QVERIFY(w.botao("CmdExcluir")->isEnabled());
     QVERIFY(w.botao("CmdOk")->isEnabled());
     QCOMPARE(w.caixa("CaixaDeBusca")->text(), texto);
+}
+
+namespace {
+const QString NOME_60 = QString("Joaquina Conceição Guimarães Assunção Gonçalves Magalhães Falcão").left(60);
+const QString EMOJI = QString::fromUtf8("\xF0\x9F\x98\x80");
+}
+
+void TesteCadAluno::busca_ate_o_tamanho_do_nome_data()
+{
+    // The names are as long as their column, 60 characters (the second of 4-byte characters).
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("achados");
+    QTest::newRow("o nome inteiro") << NOME_60 << QStringList{NOME_60};
+    QTest::newRow("59 caracteres do nome") << NOME_60.left(59) << QStringList{NOME_60};
+    QTest::newRow("mais longo que o nome") << NOME_60 + "s" << QStringList{};
+    QTest::newRow("60 emojis") << EMOJI.repeated(60) << QStringList{EMOJI.repeated(60)};
+    QTest::newRow("61 emojis") << EMOJI.repeated(61) << QStringList{};
+}
+
+void TesteCadAluno::busca_ate_o_tamanho_do_nome()
+{
+    QFETCH(QString, texto);
+    QFETCH(QStringList, achados);
+    QCOMPARE(NOME_60.size(), 60);
+    for (const QString& n : {NOME_60, EMOJI.repeated(60), QString("Outro Aluno")})
+        fixture::aluno(n);
+    QCOMPARE(conta("select count(*) from alunos where char_length(cnome) = 60"), 2);
+    Janela w;
+    w.busca(texto);
+    QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
+    QCOMPARE(w.nomes(), achados);
 }
 
 void TesteCadAluno::transferencia_data()

@@ -40,6 +40,8 @@ private slots:
     void comando_preparado_reusado();
     void escrita_sobre_o_mostrado();
     void consulta_preparada_ve_o_gravado();
+    void texto_ligado_inteiro_ou_recusado_data();
+    void texto_ligado_inteiro_ou_recusado();
     void barra_sem_pintura_forcada();
     void colunas_pela_vista();
     void conexao_perdida_volta();
@@ -476,6 +478,67 @@ void TesteNucleo::escrita_sobre_o_mostrado()
     QVERIFY(!executa_sobre_o_mostrado("delete from alunos_classe where ncodigo = ? and rdb$record_version = ?",
                                       {m, v}));
     QVERIFY2(recusada(), qPrintable(erro_banco()));
+}
+
+void TesteNucleo::texto_ligado_inteiro_ou_recusado_data()
+{
+    // Into alunos.cnome, varchar(60): 240 bytes of UTF-8 in the parameter's buffer.
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("cabe");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("60 letras") << QString(60, 'a') << true;
+    QTest::newRow("60 emojis, 240 bytes") << emoji.repeated(60) << true;
+    QTest::newRow("61 letras") << QString(61, 'a') << false;
+    QTest::newRow("61 emojis: 240 bytes seriam 60 inteiros") << emoji.repeated(61) << false;
+    QTest::newRow("61 caracteres, 240 bytes cortariam um emoji") << "a" + emoji.repeated(60) << false;
+}
+
+void TesteNucleo::texto_ligado_inteiro_ou_recusado()
+{
+    // A bound text is written whole or refused as too long, never cut, through each way a statement runs.
+    QFETCH(QString, texto);
+    QFETCH(bool, cabe);
+    BancoTeste banco;
+    const QString insere = "insert into alunos (cnome,ntipo) values (?,2)";
+    ComandoPreparado preparado(insere);
+    const QVector<std::pair<const char*, std::function<bool()>>> caminhos = {
+        {"executa_comando", [&] { return executa_comando(insere, {texto}); }},
+        {"ComandoPreparado", [&] { return preparado.executa({texto}); }},
+        {"ComandoPreparado em transação", [&] { return transacao_preparada([&] { return preparado.executa({texto}); }); }},
+    };
+    for (const auto& [caminho, grava] : caminhos) {
+        QVERIFY(executa_comando("delete from alunos"));
+        QCOMPARE(grava(), cabe);
+        if (cabe) {
+            QCOMPARE(linhas_em_texto("select cnome from alunos"), QStringList{texto});
+        } else {
+            QCOMPARE(conta("select count(*) from alunos"), 0);
+            QVERIFY2(motivo_da_falha(erro_banco()) == MotivoFalha::TextoLongo, qPrintable(caminho + (": " + erro_banco())));
+        }
+    }
+    // A read binds the same way: a text too long for the column finds nothing or is refused, never looks
+    // for the text cut to the column (stored here as its first 60 characters).
+    QVERIFY(executa_comando("delete from alunos"));
+    const QList<uint> pontos = texto.toUcs4();
+    const QString cortado =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(pontos.constData()), std::min<qsizetype>(60, pontos.size()));
+    QVERIFY(executa_comando("insert into alunos (cnome,ntipo) values (?,2)", {cortado}));
+    const QString sql = "select count(*) from alunos where cnome = ?";
+    CursorLeitura cursor;
+    QVector<QVariantList> achados;
+    Registros r;
+    const QVector<std::pair<const char*, std::function<QString()>>> leituras = {
+        {"Registros", [&] { return r.abre(sql, {texto}, true) ? r.campo(0, 0).toString() : r.erro(); }},
+        {"CursorLeitura", [&] {
+             achados.clear();
+             return cursor.abre(sql, {texto}) && cursor.le(achados) == 1 ? achados[0][0].toString() : cursor.erro();
+         }},
+    };
+    for (const auto& [caminho, le] : leituras) {
+        const QString resposta = le();
+        QVERIFY2(resposta == (cabe ? "1" : "0") || (!cabe && motivo_da_falha(resposta) == MotivoFalha::TextoLongo),
+                 qPrintable(caminho + (": " + resposta)));
+    }
 }
 
 void TesteNucleo::consulta_preparada_ve_o_gravado()

@@ -8,7 +8,7 @@ const QString NOME_OBRIGATORIO = "O nome é obrigatório!";
 // Search of a register: code and name of the rows whose name is like the one bound pattern.
 QString busca(const QString& tabela, const QString& filtro, const QString& ordem)
 {
-    return "select ncodigo,cnome from " + tabela + " where cnome like ?" + ESCAPE_BUSCA + filtro + " order by " +
+    return "select ncodigo,cnome from " + tabela + " where cnome" + COMO_BUSCA + filtro + " order by " +
            ordem;
 }
 

@@ -191,7 +191,7 @@ FrmConsultaCursos::FrmConsultaCursos(QWidget* pai)
 QString FrmConsultaCursos::sql_lista() const { return "select ncodigo,cnome from cursos order by cnome"; }
 QString FrmConsultaCursos::sql_busca() const
 {
-    return QString("select ncodigo,cnome from cursos where cnome like ?") + ESCAPE_BUSCA + " order by cnome";
+    return QString("select ncodigo,cnome from cursos where cnome") + COMO_BUSCA + " order by cnome";
 }
 
 namespace {
@@ -237,7 +237,7 @@ QString FrmConsultaAlunos::sql_lista() const
 QString FrmConsultaAlunos::sql_busca() const
 {
     // Matched anywhere in the name: read as the student register's search (see there).
-    return QString("select ncodigo,cnome from alunos where cnome like ?") + ESCAPE_BUSCA + do_tipo() +
+    return QString("select ncodigo,cnome from alunos where cnome") + COMO_BUSCA + do_tipo() +
            " plan sort (alunos natural) order by cnome";
 }
 
@@ -282,7 +282,7 @@ QString alunos_da_classe()
 QString FrmConsultaAlunosDaClasse::sql_lista() const { return alunos_da_classe() + " order by alunos.cnome"; }
 QString FrmConsultaAlunosDaClasse::sql_busca() const
 {
-    return alunos_da_classe() + " and alunos.cnome like ?" + ESCAPE_BUSCA + " order by alunos.cnome";
+    return alunos_da_classe() + " and alunos.cnome" + COMO_BUSCA + " order by alunos.cnome";
 }
 
 namespace {
@@ -298,7 +298,7 @@ FrmConsultaEscola::FrmConsultaEscola(QWidget* pai) : FrmConsulta(pai, escolas())
 QString FrmConsultaEscola::sql_lista() const { return "select ncodigo,cnome from escolas where nTipo=1 order by cnome"; }
 QString FrmConsultaEscola::sql_busca() const
 {
-    return QString("select ncodigo,cnome from escolas where nTipo=1 and cnome like ?") + ESCAPE_BUSCA + " order by cnome";
+    return QString("select ncodigo,cnome from escolas where nTipo=1 and cnome") + COMO_BUSCA + " order by cnome";
 }
 
 namespace {

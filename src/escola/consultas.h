@@ -54,7 +54,7 @@ protected:
     FrmConsulta(QWidget* pai, const Configuracao& c);
 
     // The list statement, and the search statement with one placeholder for the search pattern
-    // (written as "like ?" plus ESCAPE_BUSCA, so that signs typed in the text are taken literally).
+    // (written as the name column followed by COMO_BUSCA, so that signs typed in the text are taken literally).
     virtual QString sql_lista() const = 0;
     virtual QString sql_busca() const { return {}; }
     // Runs a list statement and shows its first rows in the grid; the rest are read as the user scrolls

@@ -129,7 +129,7 @@ DefinicaoCadastro definicao()
     d.sql_exclusao = "delete from alunos where ncodigo=";
     // A name matched anywhere cannot be looked up in the name index: the whole table read once and the
     // matches sorted is quicker than walking the index in name order when few students match.
-    d.sql_busca = "select ncodigo,cnome from alunos where ntipo =" + tipo + " and cnome like ?" + ESCAPE_BUSCA +
+    d.sql_busca = "select ncodigo,cnome from alunos where ntipo =" + tipo + " and cnome" + COMO_BUSCA +
                   " plan sort (alunos natural) order by cnome";
     d.aviso_nome = "O nome do aluno é obrigatório!";
     d.mostra_erros = true;

@@ -10,9 +10,11 @@
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cmath>
@@ -138,6 +140,11 @@ struct TransacaoAberta {
 // Description of a connection that is not open (closed after a reconnection failed).
 QString sem_conexao() { return descricao_erro_banco(-902, "connection is not open"); }
 
+// False, with the description of a text too long for its column, when a text value would not fit in the
+// buffer of its parameter: the driver would cut it there, inside a character or to a shorter text that the
+// database takes.
+bool textos_cabem(QSqlQuery& q, const QVariantList& valores, QString& erro);
+
 // Binds the values (preparing the statement first when asked) and runs it; erro gets the description of a
 // failure. A statement that can wait for a row held elsewhere waits espera_maxima_ms() at most. A connection
 // found lost is opened again and the statement run once more when that cannot write twice: outside a
@@ -155,6 +162,8 @@ bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool pr
             return false;
         }
         bool pronto = !preparar || q.prepare(sql);
+        if (pronto && !textos_cabem(q, valores, erro))
+            return false;
         if (pronto) {
             for (const QVariant& v : valores)
                 q.addBindValue(v);
@@ -584,6 +593,60 @@ XSQLDA* novo_descritor(int n)
 }
 
 const QDate BASE_DATAS(1858, 11, 17);
+
+// The description of a text of the given bytes bound to a parameter that holds fewer, as the database
+// describes a text longer than its column.
+QString texto_longo_demais(int cabem, int bytes)
+{
+    return descricao_erro_banco(-802, QString("arithmetic exception, numeric overflow, or string truncation - "
+                                              "string right truncation - expected length %1 bytes, actual %2")
+                                          .arg(cabem)
+                                          .arg(bytes));
+}
+
+// The byte length of each parameter of the driver's statement behind q that takes text (-1 for the others).
+QVector<int> tamanhos_dos_textos(QSqlQuery& q)
+{
+    QVector<int> tamanhos;
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || h.metaType() != QMetaType::fromType<isc_stmt_handle>())
+        return tamanhos;
+    isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(h.constData());
+    ISC_STATUS_ARRAY status{};
+    XSQLDA* d = novo_descritor(1);
+    bool descrito = !isc_dsql_describe_bind(status, &stmt, SQL_DIALECT_V6, d);
+    if (descrito && d->sqld > d->sqln) {
+        const int n = d->sqld;
+        std::free(d);
+        d = novo_descritor(n);
+        descrito = !isc_dsql_describe_bind(status, &stmt, SQL_DIALECT_V6, d);
+    }
+    if (descrito)
+        for (int i = 0; i < std::min<int>(d->sqld, d->sqln); ++i) {
+            const int tipo = d->sqlvar[i].sqltype & ~1;
+            tamanhos << (tipo == SQL_VARYING || tipo == SQL_TEXT ? d->sqlvar[i].sqllen : -1);
+        }
+    std::free(d);
+    return tamanhos;
+}
+
+bool textos_cabem(QSqlQuery& q, const QVariantList& valores, QString& erro)
+{
+    const auto texto = [](const QVariant& v) { return v.typeId() == QMetaType::QString && !v.toString().isEmpty(); };
+    if (std::none_of(valores.begin(), valores.end(), texto))
+        return true;
+    const QVector<int> tamanhos = tamanhos_dos_textos(q);
+    for (int i = 0; i < std::min(valores.size(), tamanhos.size()); ++i) {
+        if (tamanhos[i] < 0 || valores[i].typeId() != QMetaType::QString)
+            continue;
+        const int bytes = int(valores[i].toString().toUtf8().size());
+        if (bytes > tamanhos[i]) {
+            erro = texto_longo_demais(tamanhos[i], bytes);
+            return false;
+        }
+    }
+    return true;
+}
 }
 
 // A statement prepared through Firebird's client interface rather than Qt's driver, so that it outlives a
@@ -669,11 +732,12 @@ struct PreparadoDireto {
         }
     }
 
-    // The values bound to the parameters; false (with the reason) for a value of a kind not handled.
+    // The values bound to the parameters; false, with the description of the failure, for a value of a kind
+    // not handled or a text too long for its parameter.
     bool liga(const QVariantList& valores, QString& erro)
     {
         if (valores.size() != entrada->sqld) {
-            erro = QString("%1 valores para %2 parâmetros").arg(valores.size()).arg(entrada->sqld);
+            erro = descricao_erro_banco(0, QString("%1 valores para %2 parâmetros").arg(valores.size()).arg(entrada->sqld));
             return false;
         }
         for (int i = 0; i < entrada->sqld; ++i) {
@@ -688,19 +752,25 @@ struct PreparadoDireto {
             case SQL_LONG: *reinterpret_cast<ISC_LONG*>(v.sqldata) = ISC_LONG(x.toInt()); break;
             case SQL_INT64: *reinterpret_cast<ISC_INT64*>(v.sqldata) = x.toLongLong(); break;
             case SQL_DOUBLE: *reinterpret_cast<double*>(v.sqldata) = x.toDouble(); break;
-            case SQL_VARYING: {
-                const QByteArray t = x.toString().toUtf8().left(v.sqllen);
-                *reinterpret_cast<short*>(v.sqldata) = short(t.size());
-                std::memcpy(v.sqldata + 2, t.constData(), size_t(t.size()));
-                break;
-            }
+            case SQL_VARYING:
             case SQL_TEXT: {
-                const QByteArray t = x.toString().toUtf8().leftJustified(v.sqllen, ' ', true);
-                std::memcpy(v.sqldata, t.constData(), size_t(v.sqllen));
+                // Never cut: a text longer than the parameter's buffer is refused as the database refuses
+                // one longer than its column (the database itself counts the characters of one that fits).
+                const QByteArray t = x.toString().toUtf8();
+                if (t.size() > v.sqllen) {
+                    erro = texto_longo_demais(v.sqllen, int(t.size()));
+                    return false;
+                }
+                if ((v.sqltype & ~1) == SQL_VARYING) {
+                    *reinterpret_cast<short*>(v.sqldata) = short(t.size());
+                    std::memcpy(v.sqldata + 2, t.constData(), size_t(t.size()));
+                } else {
+                    std::memcpy(v.sqldata, t.leftJustified(v.sqllen, ' ').constData(), size_t(v.sqllen));
+                }
                 break;
             }
             default:
-                erro = QString("tipo de parâmetro não tratado (%1)").arg(v.sqltype & ~1);
+                erro = descricao_erro_banco(0, QString("tipo de parâmetro não tratado (%1)").arg(v.sqltype & ~1));
                 return false;
             }
         }
@@ -796,7 +866,7 @@ bool executa_direto(std::unique_ptr<PreparadoDireto>& p, const QString& sql, con
     }
     QString motivo;
     if (!p->liga(valores, motivo))
-        return falha(descricao_erro_banco(0, motivo));
+        return falha(motivo);
     std::optional<EsperaLimitada> espera;
     if (pode_esperar(sql))
         espera.emplace();

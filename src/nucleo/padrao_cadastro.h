@@ -11,7 +11,7 @@
 //     d.sql_lista = "select ncodigo,cnome from classes";
 //     d.sql_registro = "select classes.cnome from classes where classes.ncodigo = ";
 //     d.sql_exclusao = "delete from classes where ncodigo=";
-//     d.sql_busca = QString("select ncodigo,cnome from classes where cnome like ?") + ESCAPE_BUSCA + " order by ncodigo";
+//     d.sql_busca = QString("select ncodigo,cnome from classes where cnome") + COMO_BUSCA + " order by ncodigo";
 //     d.aviso_nome = "O nome é obrigatório!";
 //     class FrmCadClasse : public PadraoCadastro { public: FrmCadClasse(QWidget* p = nullptr)
 //         : PadraoCadastro(definicao(), p) {} };
@@ -64,6 +64,11 @@ class QWidget;
 // --- searches by name --------------------------------------------------------------------------------
 // Written after "like ?" so that "%", "_" and "\" typed in a search text are searched for as themselves.
 inline constexpr const char* ESCAPE_BUSCA = " escape '\\'";
+// A name column's search, written after the column: like the one bound pattern, with ESCAPE_BUSCA. The
+// pattern is bound as a text long enough for the whole text of the longest name column (60 characters)
+// with every sign escaped and "%" on both sides: a search text as long as the name finds it, a longer one
+// finds nothing.
+inline constexpr const char* COMO_BUSCA = " like cast(? as varchar(122)) escape '\\'";
 // The LIKE pattern of a typed search text: the text (put in proper case when proprio) with its
 // wildcards escaped, followed by "%", and preceded by "%" unless so_inicio.
 QString padrao_busca(const QString& texto, bool so_inicio, bool proprio = true);
@@ -102,7 +107,7 @@ struct DefinicaoCadastro {
     QString sql_lista;                      // list query (ncodigo, cnome)
     QString sql_registro;                   // record query, followed by the code
     QString sql_exclusao;                   // delete, followed by the code
-    QString sql_busca;                      // search query with one "like ?" + ESCAPE_BUSCA
+    QString sql_busca;                      // search query with one COMO_BUSCA
     bool com_busca = true;                  // the search box and its hint (some registers have none)
     QString coluna_chave = "ncodigo";       // key of the table: column 0 of the list, the update's filter
     QVector<int> larguras_lista;            // list column widths in twips (empty: the key hidden, the name)
