@@ -8,10 +8,11 @@ scripts/dependencias.sh xvfb xauth
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 
+. scripts/trava_da_suite.sh
 estado=$(mktemp -d /tmp/velinor-servidor.XXXXXX)
 parar() { "$raiz/banco/servidor_fb.sh" stop "$estado" >/dev/null 2>&1 || true; rm -rf "$estado"; }
 trap parar EXIT
-if banco/servidor_fb.sh start "$estado"; then
+if banco/servidor_fb.sh start "$estado" 9<&-; then
   senha=$(banco/servidor_fb.sh senha "$estado")
   pasta=$(banco/servidor_fb.sh pasta "$estado")
   export VELINOR_SERVIDOR_BANCO="$(banco/servidor_fb.sh endereco "$estado"):$pasta/velinor.fdb"
