@@ -1,18 +1,24 @@
 // Several desktops on one database, through the loopback Firebird server that test.sh starts: a save that
 // meets another desktop's change is refused aloud with nothing written, a held row is waited for a bounded
 // time, enrollments made at once keep distinct roll numbers, a grade sheet never writes over what another
-// desktop saved meanwhile, and a lost connection comes back at the next action.
+// desktop saved meanwhile, operations on one class go one at a time and never act on a class or students
+// changed since the window showed them, and a lost connection comes back at the next action.
 #include "apoio/apoio.h"
 #include "apoio/ficha_teste.h"
+#include "apoio/lancamentos_teste.h"
 #include "apoio/servidor_teste.h"
 #include "escola/frm_cad_aluno.h"
 #include "escola/frm_matriculas.h"
+#include "escola/frm_promocao.h"
+#include "escola/frm_rematricula.h"
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include "nucleo/padrao_cadastro.h"
 #include "nucleo/perfil.h"
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,12 +31,12 @@ struct Cenario {
     BancoServidor banco;
     DialogosTeste d;
     fixture::Turma t;
-    explicit Cenario(int alunos = 3)
+    explicit Cenario(int alunos = 3, int tipo = 2)
     {
         if (!banco.ok())
             return;
-        define_perfil(perfil_regular());
-        t = fixture::turma(alunos);
+        define_perfil(tipo == 3 ? perfil_infantil() : perfil_regular());
+        t = fixture::turma(alunos, tipo);
         ano_letivo_atual = qint16(t.ano);
     }
 };
@@ -92,6 +98,8 @@ private slots:
     void matricula_ao_mesmo_tempo();
     void ficha_nao_grava_sobre_outro_computador();
     void alteracao_da_matricula_nao_grava_sobre_outro_computador();
+    void operacao_na_turma_data();
+    void operacao_na_turma();
     void conexao_volta();
     void lista_longa_com_a_conexao_perdida();
 };
@@ -247,6 +255,160 @@ void TesteVariosComputadores::alteracao_da_matricula_nao_grava_sobre_outro_compu
     QVERIFY2(c.d.ultima().contains("outro computador"), qPrintable(c.d.ultima()));
     // the list shows what is stored
     QCOMPARE(texto_da_celula(filho<QTableWidget>(&w, "Grid2"), 3, 1), QString("40"));
+}
+
+// One operation on a class by this desktop, on what its window showed, while another desktop has changed
+// the class (committed before this desktop acts) or is changing it (its transaction held open while this
+// desktop acts, then committed). Whatever the order, no roll number is given twice in a class, no student
+// attends a class twice, no student attends a finalised class; what this desktop is told says what
+// happened, and a refused operation writes nothing.
+void TesteVariosComputadores::operacao_na_turma_data()
+{
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<bool>("ao_mesmo_tempo");
+    QTest::newRow("reclassificar enquanto o outro matricula") << "reclassificar" << true;
+    QTest::newRow("rematricular; o outro rematriculou um dos alunos") << "rematricular" << false;
+    QTest::newRow("rematricular enquanto o outro rematricula") << "rematricular" << true;
+    QTest::newRow("gravar a ficha; o outro finalizou a classe") << "ficha" << false;
+    QTest::newRow("gravar a ficha enquanto o outro finaliza a classe") << "ficha" << true;
+    QTest::newRow("promover; o outro promoveu a classe") << "promover" << false;
+}
+
+void TesteVariosComputadores::operacao_na_turma()
+{
+    QFETCH(QString, operacao);
+    QFETCH(bool, ao_mesmo_tempo);
+    Cenario c(operacao == "ficha" ? 1 : 3, operacao == "promover" ? 3 : 2);
+    PREPARA(c);
+    const QString classe = QString::number(c.t.classe);
+    QStringList outro;           // the other desktop's statements
+    std::function<void()> age;   // this desktop's action
+    QString aviso;               // a text of what this desktop is told; empty: told nothing
+    std::function<void()> confere;
+    std::unique_ptr<QWidget> janela;
+    std::unique_ptr<Ficha> ficha;
+    const auto versao = [&] {
+        return consulta("select rdb$record_version from periodo_cursos_classes where ncodigo = ?", {c.t.classe});
+    };
+    QVariant versao_antes;
+
+    if (operacao == "reclassificar") {
+        // Roll numbers empty, as a re-enrollment leaves them; the other desktop enrolls Helena as number 1.
+        QVERIFY(executa_comando("update alunos_classe set nchamada = null"));
+        const int helena = fixture::aluno("Helena Prado");
+        janela = std::make_unique<FrmMatriculas>();
+        outro = {"update periodo_cursos_classes set csituacao = csituacao where ncodigo = " + classe,
+                 QString("insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, "
+                         "cobs, nchamada) values (%1, %2, '2013-02-03', 'Cursando', '', 1)")
+                     .arg(helena)
+                     .arg(classe)};
+        age = [&] { clica(janela.get(), "Command4"); };
+        confere = [&] {
+            QCOMPARE(linhas_em_texto("select a.cnome, ac.nchamada from alunos_classe ac join alunos a on a.ncodigo = "
+                                     "ac.naluno order by ac.nchamada"),
+                     QStringList({"Ana Beatriz|1", "Bruno Costa|2", "Carlos Lima|3", "Helena Prado|4"}));
+        };
+    } else if (operacao == "rematricular") {
+        // The class finalised, its students approved; the destination a class of the next year, into which
+        // the other desktop re-enrolls Carlos.
+        QVERIFY(executa_comando("update alunos_classe set csituacao = 'Aprovado'"));
+        QVERIFY(executa_comando("update periodo_cursos_classes set csituacao = 'Finalizada'"));
+        fixture::ano(2014);
+        const int destino = fixture::classe(fixture::curso_do_ano(fixture::curso("Segunda Série"), 2014),
+                                            c.t.tipo_classe, c.t.professor);
+        auto* w = new FrmRematricula;
+        janela.reset(w);
+        c.d.janelas << responde_consulta("Primeira Série - A") << responde_consulta("Segunda Série");
+        clica(w, "Command4");
+        auto* anos = filho<QComboBox>(w, "Combo2");
+        anos->setCurrentIndex(anos->findText("2014"));
+        emit anos->activated(anos->currentIndex());
+        clica(w, "Command3");
+        filho<QLineEdit>(w, "Text1")->setText("10/02/2014");
+        QCOMPARE(filho<QListWidget>(w, "List1")->count(), 3);
+        outro = {QString("update periodo_cursos_classes set csituacao = csituacao where ncodigo = %1").arg(destino),
+                 QString("insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao) "
+                         "values (%1, %2, '2014-02-09', 'Cursando')")
+                     .arg(c.t.alunos[0])
+                     .arg(destino)};
+        age = [&] { clica(janela.get(), "Command1"); };
+        aviso = "Carlos Lima";
+        confere = [&, destino] {
+            QCOMPARE(linhas_em_texto("select a.cnome from alunos_classe ac join alunos a on a.ncodigo = ac.naluno "
+                                     "where ac.nperiodo_curso_classe = ? order by 1",
+                                     {destino}),
+                     QStringList({"Ana Beatriz", "Bruno Costa", "Carlos Lima"}));
+            QVERIFY2(c.d.ultima().contains("2 aluno"), qPrintable(c.d.ultima()));
+        };
+    } else if (operacao == "ficha") {
+        // Carlos shown approved; the clerk sets him back to attending and saves while the other desktop
+        // finalises the class (which no attending student would have let it do).
+        QVERIFY(executa_comando("update alunos_classe set csituacao = 'Aprovado'"));
+        codigo_curso_escolhido = c.t.classe;
+        retorno = "Primeira Série - A - Anual";
+        ficha = std::make_unique<Ficha>();
+        QVERIFY(ficha->ok);
+        QVERIFY(ficha->opcao(1)->isChecked());
+        outro = {"update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = " + classe};
+        age = [&] {
+            ficha->opcao(3)->click();
+            ficha->botao("Gravar")->click();
+        };
+        aviso = "finalizou esta classe";
+        confere = [&] {
+            QCOMPARE(consulta("select csituacao from alunos_classe").toString(), QString("Aprovado"));
+            QVERIFY(ficha->opcao(6)->isChecked());  // the sheet shows the class as stored
+        };
+    } else if (operacao == "promover") {
+        // The list shows the class open; the other desktop promotes it.
+        auto* w = new FrmPromocao;
+        janela.reset(w);
+        auto* g = filho<QTableWidget>(w, "Grid1");
+        for (int linha = 1; linha < g->rowCount(); ++linha)
+            if (codigo_da_linha(g, linha) == c.t.classe)
+                g->setCurrentCell(linha, 1);
+        QCOMPARE(texto_da_celula(g, g->currentRow(), 3), QString("Em andamento"));
+        outro = {"update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = " + classe,
+                 "update alunos_classe set csituacao = 'Aprovado' where nperiodo_curso_classe = " + classe};
+        age = [&] { QTest::mouseClick(filho<QLabel>(janela.get(), "Image5"), Qt::LeftButton); };
+        aviso = "outro computador";
+        confere = [&] {
+            QCOMPARE(versao(), versao_antes);  // nothing written over the other's promotion
+            auto* g = filho<QTableWidget>(janela.get(), "Grid1");
+            QCOMPARE(texto_da_celula(g, g->currentRow(), 3), QString("Finalizada"));
+        };
+    }
+
+    std::unique_ptr<QProcess> segurando;
+    if (ao_mesmo_tempo) {
+        segurando = c.banco.segura(outro, 1.0, true);
+        QVERIFY(segurando);
+    } else {
+        for (const QString& sql : outro)
+            QVERIFY(c.banco.outro_executa(sql));
+    }
+    versao_antes = versao();
+    c.d.limpa();
+    age();
+    if (segurando)
+        QVERIFY(segurando->waitForFinished(30000));
+
+    QCOMPARE(conta("select count(*) from (select nperiodo_curso_classe, nchamada from alunos_classe "
+                   "where nchamada is not null group by 1, 2 having count(*) > 1)"),
+             0);
+    QCOMPARE(conta("select count(*) from (select nperiodo_curso_classe, naluno from alunos_classe "
+                   "where csituacao = 'Cursando' group by 1, 2 having count(*) > 1)"),
+             0);
+    QCOMPARE(conta("select count(*) from alunos_classe ac join periodo_cursos_classes p on p.ncodigo = "
+                   "ac.nperiodo_curso_classe where p.csituacao = 'Finalizada' and ac.csituacao = 'Cursando'"),
+             0);
+    confere();
+    if (aviso.isEmpty()) {
+        QCOMPARE(c.d.mensagens(), QStringList());
+    } else {
+        QCOMPARE(c.d.mensagens().size(), 1);
+        QVERIFY2(c.d.ultima().contains(aviso), qPrintable(c.d.ultima()));
+    }
 }
 
 // The server drops the connection: the next action reconnects and works. While the database is out of

@@ -53,6 +53,9 @@ void avisa_erro_banco(const QString& descricao)
     avisa_falha_banco(descricao, "Nada foi gravado; a ficha continua como estava.");
 }
 
+// The class's state the sheet shows as open ("Classe em andamento"); any other it shows as closed.
+bool aberta(const QString& situacao) { return situacao == "Em andamento"; }
+
 QString texto_ou_vazio(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 QRadioButton* opcao(QWidget* pai, const QString& texto, const QString& nome)
@@ -443,7 +446,7 @@ FrmFichaNotasFaltas::ValoresFicha FrmFichaNotasFaltas::le_dados(qint32 codigo_al
 
     comando_sql = le_classe.sql();
     le_classe.abre(registros, {codigo_curso_escolhido});
-    (registros.campo(0, 0).toString() == "Em andamento" ? Option7 : Option6)->setChecked(true);
+    (aberta(registros.campo(0, 0).toString()) ? Option7 : Option6)->setChecked(true);
     registros.fecha();
     pb->define_valor(80);
 
@@ -738,10 +741,17 @@ void FrmFichaNotasFaltas::grava()
     }
 
     // The deletes and their replacements go together: a failure leaves the student as stored before.
-    // Another desktop may have saved this student since the sheet showed him: then nothing is written.
-    bool mudou = false;
+    // Under the class's lock: a class another desktop finalised since the sheet showed it open takes
+    // nothing, and a finalisation waits for this save. Another desktop may have saved this student since
+    // the sheet showed him: then nothing is written either.
+    bool mudou = false, finalizada = false;
     Gravado gravado_agora;
-    const bool gravado = transacao_preparada([&] {
+    const bool gravado = transacao_preparada_da_turma(trava_turma, codigo_curso_escolhido, [&](const QString& classe) {
+        mudou = finalizada = false;
+        if (!aberta(classe)) {
+            finalizada = true;
+            return mudou_desde_mostrado("a classe foi finalizada");
+        }
         comando_sql = trava_aluno.sql();
         if (!trava_aluno.executa({aluno}))
             return false;
@@ -793,6 +803,12 @@ void FrmFichaNotasFaltas::grava()
     pb->define_valor(0);
     if (gravado) {
         gravado_ao_mostrar_ = gravado_agora;
+        return;
+    }
+    if (finalizada) {
+        avisa_falha_banco(erro_banco(), "Nada foi gravado: outro computador finalizou esta classe depois que a "
+                                        "ficha a mostrou.");
+        mostra_dados(aluno);
         return;
     }
     // An update conflict on the student's row: another desktop saved him after this save began.
@@ -852,19 +868,17 @@ void FrmFichaNotasFaltas::finaliza()
         return;
     const QString classe = QString::number(codigo_curso_escolhido);
     bool cursando = false;
-    // The check and the update see the same enrollments.
-    const bool finalizada = transacao([&] {
+    // Under the class's lock, still open as the sheet showed it: the check and the update see the same
+    // enrollments, and no save of this class's sheets runs in between.
+    const bool finalizada = muda_estado_da_turma(codigo_curso_escolhido, aberta, "Finalizada", [&] {
+        cursando = false;
         comando_sql = "select count(*) from alunos_classe where nperiodo_curso_classe =" + classe +
                       " and csituacao ='Cursando'";
         Registros r;
         if (!r.abre(comando_sql, {}, true))
             return false;
-        if (r.campo(0, 0).toInt() > 0) {
-            cursando = true;
-            return false;
-        }
-        comando_sql = "update periodo_cursos_classes set csituacao ='Finalizada' where ncodigo =" + classe;
-        return executa_comando(comando_sql);
+        cursando = r.campo(0, 0).toInt() > 0;
+        return !cursando;
     });
     if (cursando) {
         mensagem("Esta classe possui alunos que estão cursando e portanto não pode ser finalizada!", "Velinor",
@@ -872,7 +886,7 @@ void FrmFichaNotasFaltas::finaliza()
         return;
     }
     if (!finalizada) {
-        avisa_erro_banco(erro_banco());
+        avisa_mudanca_recusada("A classe não foi finalizada.");
         return;
     }
     pb->define_valor(100);
@@ -888,15 +902,27 @@ void FrmFichaNotasFaltas::reabre()
     }
     if (!pergunta("Deseja realmente reabrir esta classe?", "Velinor", Icone::Nenhum))
         return;
-    comando_sql = "update periodo_cursos_classes set csituacao ='Em andamento' where ncodigo = " +
-                  QString::number(codigo_curso_escolhido);
-    if (!executa_comando(comando_sql)) {
-        avisa_erro_banco(erro_banco());
+    // Shown closed: any state but "Em andamento".
+    if (!muda_estado_da_turma(codigo_curso_escolhido, std::not_fn(aberta), "Em andamento")) {
+        avisa_mudanca_recusada("A classe não foi reaberta.");
         return;
     }
     pb->define_valor(100);
     mensagem("Ok! A classe está ativa novamente!", "Velinor", Icone::Informacao);
     accept();
+}
+
+// A finalisation or reopening that failed: another desktop changed the class's state since the sheet
+// showed it (the sheet then shows it as stored), or the database refused.
+void FrmFichaNotasFaltas::avisa_mudanca_recusada(const QString& contexto)
+{
+    if (motivo_da_falha(erro_banco()) != MotivoFalha::MudouDesdeMostrado) {
+        avisa_erro_banco(erro_banco());
+        return;
+    }
+    avisa_falha_banco(erro_banco(), contexto);
+    if (const qint32 aluno = aluno_selecionado())
+        mostra_dados(aluno);
 }
 
 // --- printing and the result workbook -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #pragma once
 #include "notas.h"
 #include "nucleo/banco.h"
+#include "turma.h"
 #include <QHash>
 #include <QSet>
 #include <QDialog>
@@ -83,6 +84,7 @@ private:
     int bimestre_da_caixa(const QLineEdit* caixa) const;
     qint32 aluno_selecionado() const;
     QString situacao_escolhida() const;
+    void avisa_mudanca_recusada(const QString& contexto);
 
     // The sheet's statements: the reads kept prepared while the sheet is open, the writes while a student
     // is saved.
@@ -91,6 +93,7 @@ private:
     ConsultaPreparada le_classe{"select csituacao from periodo_cursos_classes where ncodigo = ?"};
     ConsultaPreparada le_notas{"select * from notas_bimestrais where naluno_classe = ?"};
     ConsultaPreparada le_dispensas{"select ndisciplina_professor_classe from dispensas where naluno_classe = ?"};
+    TravaDaTurma trava_turma;
     ComandoPreparado trava_aluno{"update alunos_classe set csituacao = csituacao where ncodigo = ?"};
     ComandoPreparado estado_situacao{"select csituacao, cobs from alunos_classe where ncodigo = ?"};
     ComandoPreparado estado_faltas{"select nfalta_pb, nfalta_sb, nfalta_tb, nfalta_qb, ntotal_faltas "

@@ -439,15 +439,16 @@ void FrmMatriculas::reclassifica()
     if (!pergunta("Deseja realmente fazer a reclassificação desta classe?", TITULO, Icone::Nenhum))
         return;
     // Every enrollment of the class, whatever its situation, numbered 1..n by the student's name:
-    // all of them or, if one statement fails, none.
-    const bool feito = transacao([classe] {
+    // all of them or, if one statement fails, none. Under the class's lock, so an enrollment another
+    // desktop is saving is either numbered with the rest or waits and takes the next number after them.
+    const bool feito = transacao_da_turma(classe, [classe](const QString&) {
         comando_sql = "select alunos_classe.ncodigo from alunos_classe,alunos where alunos_classe.naluno = "
                       "alunos.ncodigo and nperiodo_curso_classe = " + n(classe) +
                       " order by  alunos.cnome, alunos_classe.ncodigo";
-        if (!registros.abre(comando_sql, {}, true))
+        Registros r;
+        if (!r.abre(comando_sql, {}, true))
             return false;
-        const QVector<QVariantList> matriculas = registros.linhas();
-        registros.fecha();
+        const QVector<QVariantList> matriculas = r.linhas();
         for (int k = 0; k < matriculas.size(); ++k) {
             comando_sql = "update alunos_classe set nchamada = " + n(k + 1) +
                           " where ncodigo = " + n(matriculas[k].value(0).toInt());

@@ -5,6 +5,7 @@
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include "nucleo/perfil.h"
+#include "turma.h"
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@
 // transferred, dropped-out, reallocated or failed enrollment keeps its record through both.
 struct FrmPromocao::Mudanca {
     const char* pergunta;
-    const char* classe;       // followed by the class code
+    const char* situacao;     // the class's new state
     const char* matriculas;   // followed by the class code
 };
 
@@ -152,7 +153,7 @@ void FrmPromocao::promove()
 {
     static const Mudanca promocao{
         "Confirma a promoção desta classe?",
-        "update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo  = ",
+        "Finalizada",
         "update alunos_classe set csituacao = 'Aprovado' where csituacao = 'Cursando' and nperiodo_curso_classe ="};
     muda_situacao(promocao);
 }
@@ -161,7 +162,7 @@ void FrmPromocao::desfaz_promocao()
 {
     static const Mudanca estorno{
         "Confirma o estorno da promoção desta classe?",
-        "update periodo_cursos_classes set csituacao = 'Em andamento' where ncodigo  = ",
+        "Em andamento",
         "update alunos_classe set csituacao = 'Cursando' where csituacao = 'Aprovado' and nperiodo_curso_classe ="};
     muda_situacao(estorno);
 }
@@ -174,17 +175,20 @@ void FrmPromocao::muda_situacao(const Mudanca& m)
     if (!pergunta(m.pergunta, TITULO, Icone::Nenhum))
         return;
     const QString codigo = QString::number(classe);
-    // The class and its enrollments change together or not at all.
-    const bool feito = transacao([&] {
-        comando_sql = m.classe + codigo;
-        if (!executa_comando(comando_sql))
-            return false;
+    const QString mostrada = texto_da_celula(Grid1, Grid1->currentRow(), 3);
+    // The class and its enrollments change together or not at all, under the class's lock and only while
+    // its state is still the one the list shows.
+    const bool feito = muda_estado_da_turma(
+        classe, [&](const QString& situacao) { return situacao == mostrada; }, m.situacao, [&] {
         comando_sql = m.matriculas + codigo;
         return executa_comando(comando_sql);
     });
     if (!feito) {
-        avisa_falha_banco(erro_banco(), "A classe não foi alterada: o banco de dados recusou a operação.");
-        return;
+        if (motivo_da_falha(erro_banco()) == MotivoFalha::MudouDesdeMostrado)
+            avisa_falha_banco(erro_banco(), "A classe não foi alterada: outro computador mudou a sua situação "
+                                            "depois que a lista a mostrou.");
+        else
+            avisa_falha_banco(erro_banco(), "A classe não foi alterada: o banco de dados recusou a operação.");
     }
     mostra_cursos();
 }

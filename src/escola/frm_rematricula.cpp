@@ -8,6 +8,7 @@
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include "nucleo/perfil.h"
+#include "turma.h"
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -136,14 +138,18 @@ void FrmRematricula::escolhe_origem()
     }
     ncurso_origem = classe;
     TextCurso->setText(texto);
+    mostra_aprovados();
+}
 
-    // The list shows the approved students of the origin in the box, each ticked.
+// The list shows the approved students of the origin in the box, each ticked.
+void FrmRematricula::mostra_aprovados()
+{
     List1->clear();
     comando_sql = "select alunos.ncodigo,alunos.cnome,alunos_classe.csituacao from alunos_classe,alunos,"
                   "periodo_cursos_classes where alunos_classe.naluno = alunos.ncodigo and "
                   "alunos_classe.nperiodo_curso_classe = periodo_cursos_classes.ncodigo and "
                   "periodo_cursos_classes.ncodigo = " +
-                  QString::number(classe);
+                  QString::number(ncurso_origem);
     registros.abre(comando_sql);
     for (const QVariantList& linha : registros.linhas()) {
         if (linha.value(2).toString() != "Aprovado")
@@ -215,32 +221,92 @@ void FrmRematricula::rematricula()
     // Where the program says so, each new enrollment gets its place in the list (ticked or not) as its
     // roll number.
     const bool numera_chamada = perfil().chamada_na_rematricula;
-    // All the ticked students are enrolled, or none.
-    const bool gravou = transacao([&] {
+    QStringList ja_cursando;  // names of the ticked students the destination already has attending
+    int matriculados = 0;
+    // All the ticked students are enrolled, or none. Under the destination class's lock (then the
+    // origin's), so that two desktops re-enrolling into it go one after the other; the origin must still be
+    // closed with every ticked student approved, as the list showed it. A student already attending the
+    // destination is left as he is.
+    const bool gravou = transacao_da_turma(ncurso_destino, [&](const QString&) {
+        ja_cursando.clear();
+        matriculados = 0;
+        QString origem;
+        if (!trava_outra_turma(ncurso_origem, origem))
+            return false;
+        if (origem != "Finalizada")
+            return mudou_desde_mostrado("a classe de origem foi reaberta");
+        // The students of a class in a situation, as stored now.
+        const auto alunos_em = [](qint32 classe, const QString& situacao, QSet<qint32>& alunos) {
+            Registros r;
+            if (!r.abre("select naluno from alunos_classe where nperiodo_curso_classe = " + QString::number(classe) +
+                            " and csituacao = ?",
+                        {situacao}, true))
+                return false;
+            for (const QVariantList& linha : r.linhas())
+                alunos << linha.value(0).toInt();
+            return true;
+        };
+        QSet<qint32> aprovados, cursando;
+        if (!alunos_em(ncurso_origem, "Aprovado", aprovados) || !alunos_em(ncurso_destino, "Cursando", cursando))
+            return false;
         for (int i = 0; i < List1->count(); ++i) {
             const QListWidgetItem* item = List1->item(i);
             if (item->checkState() != Qt::Checked)
                 continue;
-            const QVariant aluno = item->data(Qt::UserRole);
-            bool ok;
+            const qint32 aluno = item->data(Qt::UserRole).toInt();
+            if (!aprovados.contains(aluno))
+                return mudou_desde_mostrado("a situação de um aluno da classe de origem mudou");
+            if (cursando.contains(aluno)) {
+                ja_cursando << item->text();
+                continue;
+            }
+            QVariantList valores{aluno, ncurso_destino, data};
             if (numera_chamada) {
                 comando_sql = "insert into alunos_classe (naluno,nperiodo_curso_classe,ddata_matricula,csituacao,"
                               "nchamada) values (?,?,?,'Cursando',?)";
-                ok = executa_comando(comando_sql, {aluno, ncurso_destino, data, i + 1});
+                valores << i + 1;
             } else {
                 comando_sql = "insert into alunos_classe (naluno,nperiodo_curso_classe,ddata_matricula,csituacao) "
                               "values (?,?,?,'Cursando')";
-                ok = executa_comando(comando_sql, {aluno, ncurso_destino, data});
             }
-            if (!ok)
+            if (!executa_comando(comando_sql, valores))
                 return false;
+            cursando << aluno;
+            ++matriculados;
         }
         return true;
     });
     if (!gravou) {
-        trata_erro(erro_banco());
+        if (motivo_da_falha(erro_banco()) == MotivoFalha::MudouDesdeMostrado) {
+            avisa_falha_banco(erro_banco(), "Nenhum aluno foi rematriculado.");
+            recarrega_origem();
+        } else {
+            trata_erro(erro_banco());
+        }
         return;
     }
-    mensagem("Ok! Os alunos foram rematriculados com sucesso!", "Velinor");
+    if (ja_cursando.isEmpty())
+        mensagem("Ok! Os alunos foram rematriculados com sucesso!", "Velinor");
+    else
+        mensagem(QString("Ok! %1 aluno(s) rematriculado(s) com sucesso.\n\nJá estavam cursando a classe de "
+                         "destino e foram deixados como estavam (%2):\n%3")
+                     .arg(matriculados)
+                     .arg(ja_cursando.size())
+                     .arg(ja_cursando.join("\n")),
+                 "Velinor");
     accept();
+}
+
+// After a refusal: the origin as stored now. A class no longer closed is no longer an origin.
+void FrmRematricula::recarrega_origem()
+{
+    const QVariant situacao = valor_unico("select csituacao from periodo_cursos_classes where ncodigo = " +
+                                          QString::number(ncurso_origem));
+    if (situacao.toString() != "Finalizada") {
+        ncurso_origem = 0;
+        TextCurso->clear();
+        List1->clear();
+        return;
+    }
+    mostra_aprovados();
 }

@@ -20,6 +20,8 @@ private:
     // The checks before re-enrolling, each refusal with its message; true when it may go on.
     bool verifica_rematricula();
     void rematricula();
+    void mostra_aprovados();
+    void recarrega_origem();
 
     qint32 ncurso_origem = 0;
     qint32 ncurso_destino = 0;

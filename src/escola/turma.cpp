@@ -1,23 +1,74 @@
 #include "turma.h"
-#include "nucleo/banco.h"
 
-bool transacao_da_turma(qint32 classe, const std::function<bool(const QString& situacao)>& passos)
+namespace {
+// The lock-and-retry shared by both kinds of transaction: roda runs one attempt in a new transaction;
+// trava locks the class's row and reads its state (false with erro_banco() set when it cannot).
+bool tenta_na_turma(const std::function<bool(const std::function<bool()>&)>& roda,
+                    const std::function<bool(QString&)>& trava,
+                    const std::function<bool(const QString&)>& passos)
 {
-    const QString codigo = QString::number(classe);
     bool feita = false;
     for (int tentativa = 0; tentativa < 5 && !feita; ++tentativa) {
-        feita = transacao([&] {
-            if (!executa_comando("update periodo_cursos_classes set csituacao = csituacao where ncodigo = " + codigo))
-                return false;
-            if (linhas_afetadas() == 0)
-                return mudou_desde_mostrado("a turma foi excluída");
-            Registros r;
-            if (!r.abre("select csituacao from periodo_cursos_classes where ncodigo = " + codigo, {}, true))
-                return false;
-            return passos(r.campo(0, 0).toString());
+        feita = roda([&] {
+            QString situacao;
+            return trava(situacao) && passos(situacao);
         });
         if (!feita && codigo_do_erro(erro_banco()) != "-913")
             break;
     }
     return feita;
+}
+
+const char* const TURMA_EXCLUIDA = "a turma foi excluída";
+}  // namespace
+
+bool trava_outra_turma(qint32 classe, QString& situacao)
+{
+    const QString codigo = QString::number(classe);
+    if (!executa_comando("update periodo_cursos_classes set csituacao = csituacao where ncodigo = " + codigo))
+        return false;
+    if (linhas_afetadas() == 0)
+        return mudou_desde_mostrado(TURMA_EXCLUIDA);
+    Registros r;
+    if (!r.abre("select csituacao from periodo_cursos_classes where ncodigo = " + codigo, {}, true))
+        return false;
+    situacao = r.campo(0, 0).toString();
+    return true;
+}
+
+bool transacao_da_turma(qint32 classe, const std::function<bool(const QString& situacao)>& passos)
+{
+    return tenta_na_turma(transacao, [classe](QString& situacao) { return trava_outra_turma(classe, situacao); },
+                          passos);
+}
+
+bool transacao_preparada_da_turma(TravaDaTurma& t, qint32 classe,
+                                  const std::function<bool(const QString& situacao)>& passos)
+{
+    const auto trava = [&](QString& situacao) {
+        if (!t.trava.executa({classe}))
+            return false;
+        if (linhas_afetadas() == 0)
+            return mudou_desde_mostrado(TURMA_EXCLUIDA);
+        Registros r;
+        if (!t.le.abre(r, {classe}, true))
+            return false;
+        situacao = r.campo(0, 0).toString();
+        return true;
+    };
+    return tenta_na_turma(transacao_preparada, trava, passos);
+}
+
+bool muda_estado_da_turma(qint32 classe, const std::function<bool(const QString& situacao)>& como_mostrada,
+                          const QString& nova, const std::function<bool()>& tambem)
+{
+    return transacao_da_turma(classe, [&](const QString& situacao) {
+        if (!como_mostrada(situacao))
+            return mudou_desde_mostrado("a situação da classe mudou");
+        if (tambem && !tambem())
+            return false;
+        return executa_comando("update periodo_cursos_classes set csituacao = ? where ncodigo = " +
+                                   QString::number(classe),
+                               {nova});
+    });
 }

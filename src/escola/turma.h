@@ -1,6 +1,7 @@
 // Operations on one class (enrolling, renumbering, re-enrolling into it, finalising or reopening it,
 // saving one of its grade sheets, promoting it) go one at a time, whatever desktop runs them.
 #pragma once
+#include "nucleo/banco.h"
 #include <QString>
 #include <functional>
 
@@ -12,3 +13,25 @@
 // other's work, a few times. passos may so run more than once: it keeps nothing of a run that failed.
 // Failures in erro_banco(), as transacao().
 bool transacao_da_turma(qint32 classe, const std::function<bool(const QString& situacao)>& passos);
+
+// Inside transacao_da_turma(), the row lock of a second class the operation depends on (the origin class of
+// a re-enrollment) and its state as stored under that lock. A class removed meanwhile fails as
+// mudou_desde_mostrado().
+bool trava_outra_turma(qint32 classe, QString& situacao);
+
+// The statements of the class's lock for transacao_preparada_da_turma(), kept prepared by the window that
+// saves with them (the grade sheet).
+struct TravaDaTurma {
+    ComandoPreparado trava{"update periodo_cursos_classes set csituacao = csituacao where ncodigo = ?"};
+    ComandoPreparado le{"select csituacao from periodo_cursos_classes where ncodigo = ?"};
+};
+
+// transacao_da_turma() for steps run with ComandoPreparado statements, in transacao_preparada().
+bool transacao_preparada_da_turma(TravaDaTurma& t, qint32 classe,
+                                  const std::function<bool(const QString& situacao)>& passos);
+
+// Finalising, reopening, promoting a class: under its lock, the class's state as stored must still be what
+// the window showed (como_mostrada tells), else it fails as mudou_desde_mostrado() with nothing written;
+// then tambem runs (checks, the enrollments' changes; false rolls all back) and the state becomes nova.
+bool muda_estado_da_turma(qint32 classe, const std::function<bool(const QString& situacao)>& como_mostrada,
+                          const QString& nova, const std::function<bool()>& tambem = {});
