@@ -1,6 +1,8 @@
 #!/bin/bash
-# Brings an existing Velinor database up to velinor.sql: adds the indexes it lacks. Running it again
-# changes nothing.
+# Brings an existing Velinor database up to velinor.sql: adds the indexes it lacks, and computes again
+# the statistics of every index (how selective each is: an index made on an empty table keeps the
+# statistics of an empty table until they are computed, and the optimizer plans by them). Running it
+# again adds nothing.
 #
 #   atualiza_banco.sh <caminho.fdb | host:/caminho.fdb> [usuario] [senha]
 #
@@ -17,7 +19,7 @@ case $banco in
     /*) [ -f "$banco" ] || falha "o banco $banco não existe" ;;
 esac
 
-# Every index of the schema, each created only where it is missing.
+# Every index of the schema, each created only where it is missing; then the statistics of all.
 indices=$(grep -E '^create (unique |asc |desc )*index ' "$esquema")
 [ -n "$indices" ] || falha "nenhum índice em $esquema"
 bloco="set term ^;
@@ -35,6 +37,12 @@ while IFS= read -r linha; do
   end"
 done <<< "$indices"
 bloco+="
+end^
+execute block as
+  declare indice varchar(63);
+begin
+  for select trim(rdb\$index_name) from rdb\$indices where coalesce(rdb\$system_flag, 0) = 0 into :indice do
+    execute statement 'set statistics index \"' || indice || '\"';
 end^
 set term ;^
 commit;"

@@ -341,6 +341,25 @@ resultado atualiza_banco_de_novo_nada_muda $?
 saida=$("$pasta/atualiza_banco.sh" "$banco" 2>&1)
 [ $? -eq 0 ] && [ -z "$saida" ]
 resultado atualiza_banco_novo_ja_em_dia $?
+# A database made empty and filled keeps the statistics its indexes had on empty tables (0) until the
+# update tool computes them: then the key of 200 enrollments tells each one apart (1/200).
+estatisticas=$tmp/estatisticas.fdb
+"$pasta/cria_banco.sh" "$estatisticas" && "$ISQL" -q -user SYSDBA "$estatisticas" <<'SQL' >/dev/null 2>&1
+insert into alunos_classe (csituacao) select 'Cursando' from rdb$relations a, rdb$relations b rows 200;
+commit;
+SQL
+selecao() {
+    "$ISQL" -q -user SYSDBA "$estatisticas" 2>&1 <<'SQL' | awk 'NF { v = $1 } END { print v }'
+set heading off;
+select cast(rdb$statistics * 1000000 as integer) from rdb$indices where rdb$index_name = 'PK_ALUNOS_CLASSE';
+SQL
+}
+antes=$(selecao)
+saida=$("$pasta/atualiza_banco.sh" "$estatisticas" 2>&1)
+rc=$?
+depois=$(selecao)
+[ $rc -eq 0 ] && [ -z "$saida" ] && [ "$antes" = 0 ] && [ "$depois" = 5000 ]
+resultado atualiza_banco_calcula_as_estatisticas $?
 saida=$("$pasta/atualiza_banco.sh" "$tmp/nenhum.fdb" 2>&1)
 [ $? -ne 0 ] && [[ $saida == *"não existe"* ]]
 resultado atualiza_banco_sem_banco $?

@@ -9,7 +9,9 @@
 # (approved, 1 in 15 failed), the current year's are "Cursando". 1k and 10k are the same school scaled
 # down (25 and 250 classes a year). Names are first name and two surnames, accents included.
 #
-# The rows are made inside the database (EXECUTE BLOCK through isql-fb), one year per transaction.
+# The rows are made inside the database (EXECUTE BLOCK through isql-fb), one year per transaction. The
+# texts are those the programs write, without blanks after them: in a choice between literals of
+# different lengths (IIF, DECODE) the first is cast to VARCHAR, as a CHAR result would be padded.
 # Prints how long it took. FIREBIRD and FIREBIRD_LOCK are passed on to isql-fb as they are.
 set -euo pipefail
 
@@ -64,7 +66,7 @@ begin
            trim(substring(sobrenomes from mod(i * 13, 48) * 10 + 1 for 10)) || ' ' ||
            trim(substring(sobrenomes from mod(i * 31 + i / 48, 48) * 10 + 1 for 10));
     insert into alunos (cnome, cra, csexo, cdata_nasc, ccidade, cuf, ntipo)
-    values (:nome, :i, iif(mod(:i * 7, 30) in (0, 2, 5, 8, 11, 13, 16, 18, 20, 22, 24, 26, 28), 'Feminino', 'Masculino'),
+    values (:nome, :i, iif(mod(:i * 7, 30) in (0, 2, 5, 8, 11, 13, 16, 18, 20, 22, 24, 26, 28), cast('Feminino' as varchar(9)), 'Masculino'),
             lpad(mod(:i, 28) + 1, 2, '0') || '/' || lpad(mod(:i, 12) + 1, 2, '0') || '/' || (2005 + mod(:i, 12)),
             'São Paulo', 'SP', iif(mod(:i, 20) = 0, 1, 2));
   end
@@ -78,7 +80,7 @@ begin
   while (i < $classes / $cursos) do
   begin
     insert into classes (cnome) values (substring('ABCDEFGHIJKLMNOPQRSTUVWXYZ' from mod(:i, 26) + 1 for 1) ||
-                                        iif(:i < 26, '', (:i / 26 + 1)));
+                                        iif(:i < 26, cast('' as varchar(4)), (:i / 26 + 1)));
     i = i + 1;
   end
   i = 0;
@@ -145,8 +147,8 @@ begin
     begin
       t = t + 1;
       insert into periodo_cursos_classes (nperiodo_curso, nclasse, cturno, cnumero, ntitular, csituacao)
-      values (:pc, :t, decode(mod(:t, 3), 0, 'Manhã', 1, 'Tarde', 'Noite'), :t, 0,
-              iif(:cursando = 1, 'Em andamento', 'Finalizada'))
+      values (:pc, :t, decode(mod(:t, 3), 0, cast('Manhã' as varchar(5)), 1, 'Tarde', 'Noite'), :t, 0,
+              iif(:cursando = 1, cast('Em andamento' as varchar(12)), 'Finalizada'))
       returning ncodigo into :classe;
       -- the lessons of the class: the first of them, in order, are its rows of the grade sheet
       d = 0;
@@ -164,7 +166,8 @@ begin
         aluno = (r / 19) * 20 + mod(r, 19) + 1;
         seat = seat + 1;
         s = s + 1;
-        situacao = iif(:cursando = 1, 'Cursando', iif(mod(:aluno + $a, 15) = 0, 'Reprovado', 'Aprovado'));
+        situacao = iif(:cursando = 1, cast('Cursando' as varchar(9)),
+                        iif(mod(:aluno + $a, 15) = 0, cast('Reprovado' as varchar(9)), 'Aprovado'));
         insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, cobs, nchamada)
         values (:aluno, :classe, cast('$ano-02-01' as date) + mod(:aluno, 20), :situacao, '', :s)
         returning ncodigo into :matricula;
@@ -181,8 +184,8 @@ begin
           insert into notas_bimestrais (naluno_classe, ndisciplina_professor_classe, cmedia_pb, cmedia_sb,
                                         cmedia_tb, cmedia_qb, ctotal_de_pontos, cmedia, cconceito, crecuperacao,
                                         cmedia_final, cconceito_professor, cresultado_final)
-          values (:matricula, :aula, :n1, :n2, :n3, :n4, '', '', iif(:cursando = 1, '', 'Aprovado'), '---', '',
-                  '', iif(:cursando = 1, '', :situacao));
+          values (:matricula, :aula, :n1, :n2, :n3, :n4, '', '', iif(:cursando = 1, cast('' as varchar(8)), 'Aprovado'), '---', '',
+                  '', iif(:cursando = 1, cast('' as varchar(9)), :situacao));
         end
       end
     end

@@ -3,11 +3,13 @@
 #include "apoio/apoio.h"
 #include "apoio/movimentos_teste.h"
 #include "apoio/planejamento_teste.h"
+#include "escola/frm_ficha_notas_faltas.h"
 #include "escola/frm_remanejamento.h"
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include "nucleo/perfil.h"
+#include "nucleo/planilha.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,6 +111,9 @@ private slots:
     void desfaz_recusado();
     void desfaz_sem_outra_matricula();
     void desfaz_linha_vazia();
+
+    void leituras_pelo_indice_da_classe_data();
+    void leituras_pelo_indice_da_classe();
 
 private:
     // Fills the rows through the lookups (an empty text cancels that lookup) in the order given, then
@@ -685,3 +690,94 @@ void TesteRemanejamento::desfaz_linha_vazia()
 
 QTEST_MAIN(TesteRemanejamento)
 #include "test_remanejamento.moc"
+
+// --- plans on a database whose index statistics were never computed --------------------------------
+
+void TesteRemanejamento::leituras_pelo_indice_da_classe_data()
+{
+    // What a task runs, and a piece of plan that must be among its statements' (the index of the class,
+    // of the student or of the year it starts from).
+    QTest::addColumn<std::function<void(TesteRemanejamento*)>>("tarefa");
+    QTest::addColumn<QString>("leitura");
+    QTest::newRow("planilha de resultado da classe")
+        << std::function<void(TesteRemanejamento*)>([](TesteRemanejamento* t) {
+               ResultadoDaClasse r;
+               QVERIFY(le_resultado_final(t->cod["A"], r));
+               QCOMPARE(r.alunos.size(), 7);
+           })
+        << "AC INDEX (FK_MATRICULA_CLASSE), N INDEX (FK_NOTAS_MATRICULA)";
+    QTest::newRow("remanejamento com a cópia das notas")
+        << std::function<void(TesteRemanejamento*)>(
+               [](TesteRemanejamento* t) { t->remaneja_pela_janela(A, "Ana Beatriz", B); })
+        << "N INDEX (FK_NOTAS_MATRICULA)";
+    QTest::newRow("lista de remanejados do ano")
+        << std::function<void(TesteRemanejamento*)>([](TesteRemanejamento*) {
+               FrmDesfazRemanejamento w;
+               QVERIFY(w.findChild<QTableWidget*>("Grid1")->rowCount() > 1);
+           })
+        << "PC INDEX (FK_PERIODO_CURSOS_ANO)";
+    QTest::newRow("ficha de notas da classe")
+        << std::function<void(TesteRemanejamento*)>([](TesteRemanejamento* t) {
+               codigo_curso_escolhido = t->cod["A"];
+               retorno = "Primeira Série - A - Anual";
+               FrmFichaNotasFaltas w;
+               w.show();
+               QCoreApplication::processEvents();
+               QCOMPARE(w.findChild<QTableWidget*>("GridNotas")->rowCount(), 3);
+           })
+        << "DISCIPLINAS_PROFESSORES_CLASSES INDEX (FK_AULAS_CLASSE)";
+}
+
+// The test database is made empty and filled, so its index statistics are those of empty tables (0), as
+// in an office's database: each statement of a task of one class reads the rows of the tables that grow
+// with the school through an index of the class, the student or the year, never the whole table nor an
+// index that holds a whole subject, teacher or lesson of the school.
+void TesteRemanejamento::leituras_pelo_indice_da_classe()
+{
+    QFETCH(std::function<void(TesteRemanejamento*)>, tarefa);
+    QFETCH(QString, leitura);
+    QCOMPARE(consulta("select max(rdb$statistics) from rdb$indices where rdb$index_name starting with 'FK_'").toDouble(),
+             0.0);
+    // A school of some size around the fixture's classes: three thousand students in class D, each with
+    // a grade in every lesson of the year, and class E with three hundred lessons (with fewer rows the
+    // optimizer picks the index of the class even without statistics).
+    QVERIFY(fixture::alunos(3000, "Escola"));
+    QVERIFY(executa_comando("insert into disciplinas_professores_classes (ndisciplina, nprofessor, "
+                            "nperiodo_curso_classe, nnumeroaulas) select first 300 d.ncodigo, 0, ?, 1 from "
+                            "alunos, disciplinas d",
+                            {cod["E"]}));
+    QVERIFY(executa_comando("insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao) "
+                            "select ncodigo, ?, 'Cursando' from alunos where cnome starting with 'Escola '",
+                            {cod["D"]}));
+    QVERIFY(executa_comando("insert into notas_bimestrais (naluno_classe, ndisciplina_professor_classe, cmedia) "
+                            "select m.ncodigo, a.ncodigo, '5' from alunos_classe m cross join "
+                            "disciplinas_professores_classes a where m.nperiodo_curso_classe = ? and "
+                            "a.nperiodo_curso_classe <> ?",
+                            {cod["D"], cod["E"]}));
+    QStringList comandos;
+    define_observador_comandos([&](const QString& sql) { comandos << sql; });
+    tarefa(this);
+    define_observador_comandos(nullptr);
+    if (QTest::currentTestFailed())
+        return;
+
+    static const QRegularExpression tabelas_grandes(
+        "\\b(alunos_classe|notas_bimestrais|faltas_bimestrais|dispensas|disciplinas_professores_classes|"
+        "transferencias|cabecalho_notas_frequencia|lista_piloto_etr)\\b",
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression leitura_da_escola(
+        "NATURAL|FK_AULAS_DISCIPLINA|FK_AULAS_PROFESSOR|FK_NOTAS_AULA|FK_DISPENSAS_AULA|FK_CLASSE_TIPO");
+    bool achou = false;
+    int examinados = 0;
+    for (const QString& sql : comandos) {
+        if (!sql.contains(tabelas_grandes))
+            continue;
+        const QString plano = plano_do_comando(sql);
+        if (plano.isEmpty())
+            continue;
+        ++examinados;
+        QVERIFY2(!plano.contains(leitura_da_escola), qPrintable(sql + "\n" + plano));
+        achou = achou || plano.contains(leitura);
+    }
+    QVERIFY2(achou, qPrintable(QString("%1 comandos examinados; nenhum plano com %2").arg(examinados).arg(leitura)));
+}

@@ -107,11 +107,7 @@ void FrmDisciplinasProfessoresClasses::mostra_disciplinas()
     }
     comando_sql = "select disciplinas_professores_classes.ncodigo,disciplinas.cnome,professores.cnome,"
                   "disciplinas_professores_classes.nnumeroaulas,disciplinas_professores_classes.ndisciplina,"
-                  "disciplinas_professores_classes.nprofessor from disciplinas_professores_classes,disciplinas,"
-                  "professores where disciplinas_professores_classes.ndisciplina = disciplinas.ncodigo and "
-                  "disciplinas_professores_classes.nprofessor = professores.ncodigo and "
-                  "disciplinas_professores_classes.nperiodo_curso_classe = " +
-                  QString::number(classe);
+                  "disciplinas_professores_classes.nprofessor" + aulas_da_classe(classe);
     registros.abre(comando_sql);
     preenche_grade(Grid2, registros, opcoes);
     alinha_coluna(Grid2, AULA_QUANTIDADE, Qt::AlignHCenter);

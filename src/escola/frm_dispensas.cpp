@@ -1,6 +1,7 @@
 #include "frm_dispensas.h"
 #include "lancamentos.h"
 #include "movimentos.h"
+#include "planejamento.h"
 #include "nucleo/banco.h"
 #include "nucleo/colunas_grade.h"
 #include "nucleo/dialogos.h"
@@ -89,12 +90,8 @@ void FrmDispensas::mostra_disciplinas()
     if (classe == 0)
         return;
     const QSignalBlocker bloqueio(grid2);
-    comando_sql = "select disciplinas_professores_classes.ncodigo,disciplinas.cnome||' - '||professores.cnome "
-                  "from disciplinas_professores_classes,disciplinas,professores "
-                  "where disciplinas_professores_classes.ndisciplina = disciplinas.ncodigo and "
-                  "disciplinas_professores_classes.nprofessor = professores.ncodigo and "
-                  "disciplinas_professores_classes.nperiodo_curso_classe = " +
-                  QString::number(classe);
+    comando_sql = "select disciplinas_professores_classes.ncodigo,disciplinas.cnome||' - '||professores.cnome" +
+                  aulas_da_classe(classe);
     registros.abre(comando_sql);
     preenche_grade(grid2, registros, GRADE_DISCIPLINAS);
     registros.fecha();

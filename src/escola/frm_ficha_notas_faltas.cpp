@@ -1,4 +1,5 @@
 #include "frm_ficha_notas_faltas.h"
+#include "planejamento.h"
 #include "nucleo/banco.h"
 #include "nucleo/barra_progresso.h"
 #include "nucleo/dialogos.h"
@@ -304,12 +305,7 @@ void FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
         registros.fecha();
         forma = forma_ficha(perfil(), quantidade_bimestre);
     }
-    comando_sql = "select Disciplinas_professores_classes.ncodigo,disciplinas.cnome from "
-                  "Disciplinas_professores_classes,disciplinas,professores "
-                  " where Disciplinas_professores_classes.ndisciplina = disciplinas.ncodigo and "
-                  "Disciplinas_professores_classes.nprofessor = professores.ncodigo and "
-                  "Disciplinas_professores_classes.nperiodo_curso_classe =  " +
-                  QString::number(codigo_curso);
+    comando_sql = "select disciplinas_professores_classes.ncodigo,disciplinas.cnome" + aulas_da_classe(codigo_curso);
     registros.abre(comando_sql);
     {
         const QSignalBlocker bloqueio(GridNotas);

@@ -68,10 +68,12 @@ bool FrmRemanejamento::analisa_dados()
         return false;
     }
 
-    // Every lesson of the origin must have its subject among the lessons of the destination.
+    // Every lesson of the origin must have its subject among the lessons of the destination (those of the
+    // destination read through the class's index, never every lesson of the subject).
     comando_sql = "select count(*),(select count(*) from disciplinas_professores_classes o where "
                   "o.nperiodo_curso_classe = " + origem + " and o.ndisciplina in (select d.ndisciplina from "
-                  "disciplinas_professores_classes d where d.nperiodo_curso_classe = " + destino + ")) "
+                  "disciplinas_professores_classes d where d.nperiodo_curso_classe = " + destino +
+                  " plan (d index (fk_aulas_classe)))) "
                   "from disciplinas_professores_classes where nperiodo_curso_classe = " + origem;
     if (!registros.abre(comando_sql))
         return false;
@@ -125,7 +127,8 @@ bool FrmRemanejamento::grava_remanejamento()
         registros.fecha();
 
         // Each grade row goes to the destination's lesson of the same subject; when a class has several
-        // lessons of one subject they pair in the order of their codes.
+        // lessons of one subject they pair in the order of their codes. The plans are named: the student's
+        // grades, then the lessons of the two classes, never every lesson of a subject in the school.
         comando_sql =
             "insert into notas_bimestrais(naluno_classe,ndisciplina_professor_classe,cconceito,cmedia_pb,"
             "cmedia_sb,cmedia_tb,cmedia_qb,ctotal_de_pontos,cmedia,crecuperacao,cmedia_final) "
@@ -139,9 +142,12 @@ bool FrmRemanejamento::grava_remanejamento()
             " and d.ndisciplina = o.ndisciplina "
             "where n.naluno_classe = " + antiga +
             " and (select count(*) from disciplinas_professores_classes x where x.nperiodo_curso_classe = "
-            "d.nperiodo_curso_classe and x.ndisciplina = d.ndisciplina and x.ncodigo < d.ncodigo) = "
+            "d.nperiodo_curso_classe and x.ndisciplina = d.ndisciplina and x.ncodigo < d.ncodigo "
+            "plan (x index (fk_aulas_classe))) = "
             "(select count(*) from disciplinas_professores_classes y where y.nperiodo_curso_classe = "
-            "o.nperiodo_curso_classe and y.ndisciplina = o.ndisciplina and y.ncodigo < o.ncodigo)";
+            "o.nperiodo_curso_classe and y.ndisciplina = o.ndisciplina and y.ncodigo < o.ncodigo "
+            "plan (y index (fk_aulas_classe))) "
+            "plan join (n index (fk_notas_matricula), o index (pk_aulas), d index (fk_aulas_classe))";
         if (!executa_comando(comando_sql))
             return false;
 
@@ -172,6 +178,9 @@ FrmDesfazRemanejamento::FrmDesfazRemanejamento(QWidget* pai)
 // The reallocated enrollments of the selected year, of every student type, each beside the enrollment
 // that the move made: the first enrollment of the student in the same course of the year, made after the
 // reallocated one, that is not itself "Remanejado" (a student moved A to B to C shows C on both rows).
+// Read from the courses of the year down to their enrollments, and each student's enrollments through his
+// index (the plan is named: the optimizer would otherwise read every enrollment of the school), in the
+// order of the enrollments' codes.
 void FrmDesfazRemanejamento::mostra_remanejados()
 {
     comando_sql =
@@ -186,13 +195,19 @@ void FrmDesfazRemanejamento::mostra_remanejados()
         "join periodos p on p.ncodigo = pc.nperiodo "
         "left join alunos_classe o on o.ncodigo = (select min(x.ncodigo) from alunos_classe x "
         "join periodo_cursos_classes xt on xt.ncodigo = x.nperiodo_curso_classe where x.naluno = r.naluno "
-        "and xt.nperiodo_curso = t.nperiodo_curso and x.csituacao <> 'Remanejado' and x.ncodigo > r.ncodigo) "
+        "and xt.nperiodo_curso = t.nperiodo_curso and x.csituacao <> 'Remanejado' and x.ncodigo > r.ncodigo "
+        "plan join (x index (fk_matricula_aluno), xt index (pk_periodo_cursos_classes))) "
         "left join periodo_cursos_classes ot on ot.ncodigo = o.nperiodo_curso_classe "
         "left join periodo_cursos opc on opc.ncodigo = ot.nperiodo_curso "
         "left join cursos oc on oc.ncodigo = opc.ncurso "
         "left join classes ocl on ocl.ncodigo = ot.nclasse "
         "left join periodos op on op.ncodigo = opc.nperiodo "
-        "where r.csituacao = 'Remanejado' and pc.nano_letivo = " + n(ano_letivo_atual);
+        "where r.csituacao = 'Remanejado' and pc.nano_letivo = " + n(ano_letivo_atual) +
+        " plan join (join (join (join (join (join (join (pc index (fk_periodo_cursos_ano), "
+        "t index (fk_classe_periodo_curso), r index (fk_matricula_classe), a index (pk_alunos), "
+        "c index (pk_cursos), cl index (pk_classes), p index (pk_periodos)), o index (pk_alunos_classe)), "
+        "ot index (pk_periodo_cursos_classes)), opc index (pk_periodo_cursos)), oc index (pk_cursos)), "
+        "ocl index (pk_classes)), op index (pk_periodos)) order by r.ncodigo";
     const bool ok = registros.abre(comando_sql);
     preenche_grade(Grid1, ok ? registros.linhas() : QVector<QVariantList>{},
                    {{"", "", "Aluno", "Curso de origem", "", "Curso de destino"},

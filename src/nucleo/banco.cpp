@@ -124,6 +124,13 @@ QString descreve(const QSqlError& e)
 
 bool fora_de_alcance(const QString& descricao) { return motivo_da_falha(descricao) == MotivoFalha::ForaDeAlcance; }
 
+std::function<void(const QString&)> observador_comandos;
+void observa(const QString& sql)
+{
+    if (observador_comandos)
+        observador_comandos(sql);
+}
+
 // Bumped at every opening and closing of the connection: what was prepared on an earlier one is dropped.
 quint64 geracao_conexao = 0;
 void encerra_leitura();
@@ -161,6 +168,8 @@ bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool pr
             erro = sem_conexao();
             return false;
         }
+        if (preparar)
+            observa(sql);
         bool pronto = !preparar || q.prepare(sql);
         if (pronto && !textos_cabem(q, valores, erro))
             return false;
@@ -373,6 +382,10 @@ bool executa_sobre_o_mostrado(const QString& sql, const QVariantList& valores)
 
 int espera_maxima_ms() { return espera_ms; }
 void define_espera_maxima_ms(int ms) { espera_ms = ms; }
+void define_observador_comandos(std::function<void(const QString&)> observador)
+{
+    observador_comandos = std::move(observador);
+}
 
 // --- statements ------------------------------------------------------------------------------------
 
@@ -687,6 +700,7 @@ struct PreparadoDireto {
     bool prepara(const QString& sql, ISC_STATUS* status)
     {
         texto = sql;
+        observa(sql);
         isc_db_handle db = handle_banco();
         if (!inicia_leitura(status) || isc_dsql_allocate_statement(status, &db, &stmt))
             return false;

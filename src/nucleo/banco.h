@@ -78,6 +78,9 @@ bool executa_sobre_o_mostrado(const QString& sql, const QVariantList& valores = 
 // and fails as a concurrency failure with nothing written.
 int espera_maxima_ms();
 void define_espera_maxima_ms(int ms);
+// Test seam: while set, every statement the core prepares is handed to it first, as its text is sent
+// (nullptr stops it).
+void define_observador_comandos(std::function<void(const QString&)> observador);
 
 // --- queries: every row read at once into memory ----------------------------------------------------
 class Registros {

@@ -70,10 +70,15 @@ bool le_resultado_final(qint32 classe, ResultadoDaClasse& r, QString* erro)
         if (p.tipo_modulo == q.campo(0, 9).toInt())
             r.conselho = p.tem_conselho;
 
+    // The plans of the lessons and the grades are named: on a database whose index statistics were never
+    // computed the optimizer would read every lesson of a subject, or every grade of the school, to find
+    // those of one class.
     if (!le("select dpc.ncodigo, d.cnome from disciplinas_professores_classes dpc "
             "join disciplinas d on d.ncodigo = dpc.ndisciplina "
             "join professores pr on pr.ncodigo = dpc.nprofessor "
-            "where dpc.nperiodo_curso_classe = ? order by dpc.ncodigo"))
+            "where dpc.nperiodo_curso_classe = ? "
+            "plan sort (join (dpc index (fk_aulas_classe), d index (pk_disciplinas), pr index (pk_professores))) "
+            "order by dpc.ncodigo"))
         return false;
     QHash<int, int> coluna_da_aula;
     for (int i = 0; i < q.RecordCount(); ++i) {
@@ -99,7 +104,8 @@ bool le_resultado_final(qint32 classe, ResultadoDaClasse& r, QString* erro)
     if (!le("select n.naluno_classe, n.ndisciplina_professor_classe, n.cmedia_final, n.cconceito, "
             "n.crecuperacao, n.cconceito_professor, n.cresultado_final "
             "from notas_bimestrais n join alunos_classe ac on ac.ncodigo = n.naluno_classe "
-            "where ac.nperiodo_curso_classe = ?"))
+            "where ac.nperiodo_curso_classe = ? "
+            "plan join (ac index (fk_matricula_classe), n index (fk_notas_matricula))"))
         return false;
     for (int i = 0; i < q.RecordCount(); ++i) {
         const int linha = linha_da_matricula.value(q.campo(i, 0).toInt(), -1);
