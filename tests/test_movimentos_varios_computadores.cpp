@@ -29,11 +29,29 @@ const QString MUDOU = "Outro computador alterou ou excluiu este registro depois 
 const QString A = "Primeira Série - A - Anual";
 const QString B = "Primeira Série - B - Anual";
 
+// The dialog double, which also runs a check when a message is shown (what the window shows then).
+struct DialogosQueConferem : DialogosTeste {
+    std::function<void()> ao_avisar;
+    void mensagem(const QString& texto, const QString& titulo, Icone icone) override
+    {
+        if (ao_avisar)
+            ao_avisar();
+        DialogosTeste::mensagem(texto, titulo, icone);
+    }
+    void mensagem_detalhada(const QString& texto, const QString& detalhes, const QString& titulo,
+                            Icone icone) override
+    {
+        if (ao_avisar)
+            ao_avisar();
+        DialogosTeste::mensagem_detalhada(texto, detalhes, titulo, icone);
+    }
+};
+
 // Class A with Carlos Lima, Ana Beatriz, Bruno Costa, class B of the same course, a lesson in each, a
 // school; on a database of the server, the year selected.
 struct Cenario {
     BancoServidor banco;
-    DialogosTeste d;
+    DialogosQueConferem d;
     fixture::Turma t;
     int classe_b = 0, aula_a = 0, aula_b = 0, escola = 0;
     int carlos = 0;  // Carlos's enrollment in class A
@@ -107,7 +125,7 @@ struct Caso {
     std::function<QStringList(const Cenario&)> outro;
     // Presses the action; outro_computador() is called once the window shows what it acts on.
     std::function<void(QDialog&, Cenario&, const Outro& outro_computador)> age;
-    // The window shows what is stored after the refusal.
+    // The window shows what is stored, from the moment the refusal is told.
     std::function<void(QDialog&, Cenario&)> mostra_o_gravado;
 };
 
@@ -273,6 +291,11 @@ void TesteMovimentosVariosComputadores::nada_sobre_o_que_mudou()
 
     QStringList depois_do_outro;
     bool outro_feito = false;
+    bool mostrava_ao_avisar = false;
+    c.d.ao_avisar = [&] {
+        k.mostra_o_gravado(*janela, c);
+        mostrava_ao_avisar = !QTest::currentTestFailed();
+    };
     k.age(*janela, c, [&] {
         outro_feito = executa_todos(k.outro(c), [&](const QString& sql) { return c.banco.outro_executa(sql); });
         depois_do_outro = retrato_dos_movimentos();
@@ -284,6 +307,8 @@ void TesteMovimentosVariosComputadores::nada_sobre_o_que_mudou()
     QCOMPARE(repetidos_cursando(), 0);
     QCOMPARE(c.d.mensagens().size(), 1);
     QVERIFY2(c.d.ultima().contains(MUDOU), qPrintable(c.d.ultima()));
+    QVERIFY(mostrava_ao_avisar);
+    c.d.ao_avisar = {};
     k.mostra_o_gravado(*janela, c);
 }
 

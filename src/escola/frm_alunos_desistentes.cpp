@@ -149,9 +149,10 @@ void FrmAlunosDesistentes::lanca()
 
 void FrmAlunosDesistentes::recusada(qint32 matricula)
 {
-    trata_erro(erro_banco());
+    const QString erro = erro_banco();
     mostra_alunos();
     seleciona_codigo(Grid2, matricula);
+    trata_erro(erro);
 }
 
 void FrmAlunosDesistentes::estorna()

@@ -24,8 +24,8 @@ private:
     void estorna();
     // Reloads the students and clears the boxes, keeping the student just changed selected.
     void recarrega(qint32 matricula);
-    // A write the database refused (the enrollment changed since it was listed, among others): says why
-    // and shows the students as stored, keeping what was typed.
+    // A write the database refused (the enrollment changed since it was listed, among others): shows the
+    // students as stored, keeping what was typed, and says why.
     void recusada(qint32 matricula);
 
     QTableWidget* Grid1;

@@ -163,9 +163,10 @@ void FrmDispensas::inclui()
                       QString::number(matricula) + " and ndisciplina_professor_classe = " + QString::number(aula);
         return executa_comando(comando_sql);
     });
-    if (!gravou)
-        trata_erro(erro_banco());
+    const QString erro = erro_banco();
     escolhe_disciplina();
+    if (!gravou)
+        trata_erro(erro);
 }
 
 void FrmDispensas::exclui()
@@ -191,9 +192,10 @@ void FrmDispensas::exclui()
             "delete from dispensas where ncodigo = " + QString::number(dispensa) + " and rdb$record_version = ?";
         return executa_sobre_o_mostrado(comando_sql, {versao_da_celula(Grid3, linha, VERSAO_DISPENSA)});
     });
-    if (!excluiu)
-        trata_erro(erro_banco());
+    const QString erro = erro_banco();
     escolhe_disciplina();
+    if (!excluiu)
+        trata_erro(erro);
 }
 
 // --- the dialog -------------------------------------------------------------------------------------

@@ -158,7 +158,7 @@ bool FrmRemanejamento::grava_remanejamento()
     });
     registros.fecha();
     if (sem_chave)
-        avisa_falha_movimento("remanejar o aluno", QString());
+        avisa_falha_movimento_com_motivo("remanejar o aluno", QString());
     else if (!gravou)
         avisa_falha_movimento("remanejar o aluno");
     if (!gravou)
@@ -242,12 +242,14 @@ void FrmDesfazRemanejamento::estorna()
                       " and rdb$record_version = ?";
         return executa_sobre_o_mostrado(comando_sql, {versao_da_celula(Grid1, linha, COL_VERSAO)});
     });
-    if (!desfeito) {
-        // An exemption or a transfer that still refers to the new enrollment keeps it.
-        if (erro_banco().startsWith("SQLCODE=-530:"))
-            trata_erro(erro_banco());
-        else
-            avisa_falha_movimento("desfazer o remanejamento");
-    }
+    const QString erro = erro_banco();
+    // The list shows what is stored before the clerk is told why nothing was written.
     recarrega();
+    if (desfeito)
+        return;
+    // An exemption or a transfer that still refers to the new enrollment keeps it.
+    if (erro.startsWith("SQLCODE=-530:"))
+        trata_erro(erro);
+    else
+        avisa_falha_movimento("desfazer o remanejamento", erro);
 }

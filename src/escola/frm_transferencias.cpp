@@ -174,7 +174,9 @@ void frmDesfazTransferencia::estorna()
                       " and rdb$record_version = ?";
         return executa_sobre_o_mostrado(comando_sql, {versao});
     });
-    if (!desfeito)
-        avisa_falha_movimento("desfazer a transferência");
+    const QString erro = erro_banco();
+    // The list shows what is stored before the clerk is told why nothing was written.
     recarrega();
+    if (!desfeito)
+        avisa_falha_movimento("desfazer a transferência", erro);
 }

@@ -193,12 +193,14 @@ QVariant versao_da_celula(const QTableWidget* grade, int linha, int coluna)
     return ok ? QVariant(versao) : QVariant();
 }
 
-void avisa_falha_movimento(const QString& operacao)
+void avisa_falha_movimento(const QString& operacao) { avisa_falha_movimento(operacao, erro_banco()); }
+
+void avisa_falha_movimento(const QString& operacao, const QString& erro)
 {
-    avisa_falha_banco(erro_banco(), "Não foi possível " + operacao + ". Nenhuma alteração foi gravada.");
+    avisa_falha_banco(erro, "Não foi possível " + operacao + ". Nenhuma alteração foi gravada.");
 }
 
-void avisa_falha_movimento(const QString& operacao, const QString& motivo)
+void avisa_falha_movimento_com_motivo(const QString& operacao, const QString& motivo)
 {
     QString texto = "Não foi possível " + operacao + ". Nenhuma alteração foi gravada.";
     if (!motivo.trimmed().isEmpty())

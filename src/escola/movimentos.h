@@ -90,8 +90,9 @@ private:
     bool centralizada_ = false;
 };
 
-// Reports a move that the database refused, with its own reason; the move ran as one transaction, so
-// nothing of it was kept.
-// The reason shown is the database's own, or motivo where the database gave none.
+// Reports a move that the database refused, with the reason of its error description erro (the last
+// failed statement's unless given); the move ran as one transaction, so nothing of it was kept.
 void avisa_falha_movimento(const QString& operacao);
-void avisa_falha_movimento(const QString& operacao, const QString& motivo);
+void avisa_falha_movimento(const QString& operacao, const QString& erro);
+// The same report, with motivo where the database gave no reason.
+void avisa_falha_movimento_com_motivo(const QString& operacao, const QString& motivo);
