@@ -173,7 +173,7 @@ void ficha(int classe, int cliente, int n, DialogosTeste& d, Resultado& res)
     const QString gravada = consulta("select cobs from alunos_classe where ncodigo = ?", {matricula}).toString();
     const bool gravou = gravada.contains(marca + " ") || gravada.endsWith(marca);
     if (gravou)
-        res.marcas_ficha << QString::number(matricula) + marca;
+        res.marcas_ficha << QString::number(matricula) + "_" + marca.trimmed();
     conta(res, OPERACOES[1], gravou, d.mensagens().size() > mensagens);
 }
 
@@ -244,7 +244,7 @@ void cadastro(int cliente, int n, DialogosTeste& d, Resultado& res)
     const QString gravada = consulta("select cprofissao from alunos where ncodigo = ?", {aluno}).toString();
     const bool gravou = gravada.contains(marca + " ") || gravada.endsWith(marca);
     if (gravou)
-        res.marcas_cadastro << QString::number(aluno) + marca;
+        res.marcas_cadastro << QString::number(aluno) + "_" + marca.trimmed();
     conta(res, OPERACOES[4], gravou, d.mensagens().size() > mensagens);
 }
 
@@ -421,9 +421,9 @@ int main(int argc, char** argv)
         QStringList razoes;
         for (auto r = c.nao_tentadas.begin(); r != c.nao_tentadas.end(); ++r)
             razoes << QString("%1: %2").arg(r.key()).arg(r.value());
-        std::printf("  %-18s tentadas %3d; feitas %3d; recusadas com aviso %3d; sem aviso nem gravação %d; "
+        std::printf("  %s tentadas %3d; feitas %3d; recusadas com aviso %3d; sem aviso nem gravação %d; "
                     "não tentadas %d%s\n",
-                    qPrintable(i.key()), c.tentadas(), c.feitas, c.recusadas, c.caladas,
+                    qPrintable(i.key().leftJustified(18)), c.tentadas(), c.feitas, c.recusadas, c.caladas,
                     int(std::accumulate(c.nao_tentadas.begin(), c.nao_tentadas.end(), 0)),
                     razoes.isEmpty() ? "" : qPrintable(" (" + razoes.join("; ") + ")"));
         total.feitas += c.feitas;
