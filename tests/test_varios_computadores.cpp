@@ -269,6 +269,7 @@ void TesteVariosComputadores::operacao_na_turma_data()
     QTest::newRow("reclassificar enquanto o outro matricula") << "reclassificar" << true;
     QTest::newRow("rematricular; o outro rematriculou um dos alunos") << "rematricular" << false;
     QTest::newRow("rematricular enquanto o outro rematricula") << "rematricular" << true;
+    QTest::newRow("rematricular; o outro reabriu a classe de origem") << "rematricular de origem reaberta" << false;
     QTest::newRow("gravar a ficha; o outro finalizou a classe") << "ficha" << false;
     QTest::newRow("gravar a ficha enquanto o outro finaliza a classe") << "ficha" << true;
     QTest::newRow("promover; o outro promoveu a classe") << "promover" << false;
@@ -308,9 +309,9 @@ void TesteVariosComputadores::operacao_na_turma()
                                      "ac.naluno order by ac.nchamada"),
                      QStringList({"Ana Beatriz|1", "Bruno Costa|2", "Carlos Lima|3", "Helena Prado|4"}));
         };
-    } else if (operacao == "rematricular") {
+    } else if (operacao.startsWith("rematricular")) {
         // The class finalised, its students approved; the destination a class of the next year, into which
-        // the other desktop re-enrolls Carlos.
+        // the other desktop re-enrolls Carlos, or the class reopened by the other desktop.
         QVERIFY(executa_comando("update alunos_classe set csituacao = 'Aprovado'"));
         QVERIFY(executa_comando("update periodo_cursos_classes set csituacao = 'Finalizada'"));
         fixture::ano(2014);
@@ -326,20 +327,30 @@ void TesteVariosComputadores::operacao_na_turma()
         clica(w, "Command3");
         filho<QLineEdit>(w, "Text1")->setText("10/02/2014");
         QCOMPARE(filho<QListWidget>(w, "List1")->count(), 3);
-        outro = {QString("update periodo_cursos_classes set csituacao = csituacao where ncodigo = %1").arg(destino),
-                 QString("insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao) "
-                         "values (%1, %2, '2014-02-09', 'Cursando')")
-                     .arg(c.t.alunos[0])
-                     .arg(destino)};
         age = [&] { clica(janela.get(), "Command1"); };
-        aviso = "Carlos Lima";
-        confere = [&, destino] {
-            QCOMPARE(linhas_em_texto("select a.cnome from alunos_classe ac join alunos a on a.ncodigo = ac.naluno "
-                                     "where ac.nperiodo_curso_classe = ? order by 1",
-                                     {destino}),
-                     QStringList({"Ana Beatriz", "Bruno Costa", "Carlos Lima"}));
-            QVERIFY2(c.d.ultima().contains("2 aluno"), qPrintable(c.d.ultima()));
-        };
+        if (operacao == "rematricular de origem reaberta") {
+            outro = {"update periodo_cursos_classes set csituacao = 'Em andamento' where ncodigo = " + classe};
+            aviso = "Nenhum aluno foi rematriculado";
+            confere = [&, destino] {
+                QCOMPARE(conta("select count(*) from alunos_classe where nperiodo_curso_classe = ?", {destino}), 0);
+                QCOMPARE(filho<QListWidget>(janela.get(), "List1")->count(), 0);  // no longer an origin
+            };
+        } else {
+            outro = {
+                QString("update periodo_cursos_classes set csituacao = csituacao where ncodigo = %1").arg(destino),
+                QString("insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao) "
+                        "values (%1, %2, '2014-02-09', 'Cursando')")
+                    .arg(c.t.alunos[0])
+                    .arg(destino)};
+            aviso = "Carlos Lima";
+            confere = [&, destino] {
+                QCOMPARE(linhas_em_texto("select a.cnome from alunos_classe ac join alunos a on a.ncodigo = "
+                                         "ac.naluno where ac.nperiodo_curso_classe = ? order by 1",
+                                         {destino}),
+                         QStringList({"Ana Beatriz", "Bruno Costa", "Carlos Lima"}));
+                QVERIFY2(c.d.ultima().contains("2 aluno"), qPrintable(c.d.ultima()));
+            };
+        }
     } else if (operacao == "ficha") {
         // Carlos shown approved; the clerk sets him back to attending and saves while the other desktop
         // finalises the class (which no attending student would have let it do).
