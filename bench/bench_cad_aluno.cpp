@@ -1,8 +1,11 @@
-// Opening the student register with 30,000 students of its teaching level until its list shows its first
-// rows, against running the bare list statement through QSqlQuery on the same database: reading every
-// row, and reading only the rows the window read. Prints two lines (see medida.h).
+// Opening the student register on the tests' model database filled with as many students of its teaching
+// level as the size says (1k, 10k, 100k: 1,000, 10,000, 100,000), named in an order other than their
+// codes', until its list shows its first rows, against the bare list statement run through QSqlQuery on
+// the same database reading only the rows the window read (a ratio), and, apart, against that statement
+// reading every row, as the register read it before it read on demand (a before/after figure). Prints
+// two lines (see medida.h).
 //
-//   bench_cad_aluno [rounds]        (default 5; the median of each side counts)
+//   bench_cad_aluno 1k|10k|100k [rounds]        (default 5; the median of each side counts)
 #include "apoio/apoio.h"
 #include "medida.h"
 #include "escola/frm_cad_aluno.h"
@@ -17,11 +20,11 @@
 #include <cstdio>
 
 namespace {
-const int ALUNOS = 30000;
+int ALUNOS = 0;
 const QString LISTA = "select ncodigo,cnome from alunos  where ntipo =2  order by cnome ";
 
 // The students in one statement (one transaction), their names in no particular order: the numbers
-// 0..29999 come from five tables of digits.
+// 0..ALUNOS-1 come from five tables of digits.
 bool insere_alunos()
 {
     QString digitos = "(select 0 d from rdb$database";
@@ -36,8 +39,9 @@ bool insere_alunos()
                                .arg(digitos));
 }
 
-// The bare statement: every row (or the first maximo) read through a QSqlQuery of a connection of its own.
-qint64 lista_pura(int& linhas, int maximo = -1)
+// The bare statement: every row (or the first maximo) read through a QSqlQuery of a connection of its own;
+// the milliseconds it took (negative on failure).
+double lista_pura(int& linhas, int maximo = -1)
 {
     QElapsedTimer t;
     t.start();
@@ -52,18 +56,18 @@ qint64 lista_pura(int& linhas, int maximo = -1)
         q.value(1);
         ++linhas;
     }
-    return t.elapsed();
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 // The register opened and shown with its list loaded, then closed.
-qint64 abre_cadastro(int& linhas)
+double abre_cadastro(int& linhas)
 {
     QElapsedTimer t;
     t.start();
     frmCadAluno j;
     j.show();
     QCoreApplication::processEvents();
-    const qint64 ms = t.elapsed();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
     linhas = j.findChild<QTableWidget*>("grid1")->rowCount();
     j.close();
     return ms;
@@ -75,7 +79,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rodadas = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const QString tamanho = argc > 1 ? QString(argv[1]) : QString();
+    ALUNOS = tamanho == "1k" ? 1000 : tamanho == "10k" ? 10000 : tamanho == "100k" ? 100000 : 0;
+    if (ALUNOS == 0) {
+        std::fprintf(stderr, "uso: bench_cad_aluno 1k|10k|100k [rodadas]\n");
+        return 2;
+    }
+    const int rodadas = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     define_perfil(perfil_regular());
 
     BancoTeste banco;
@@ -104,24 +114,27 @@ int main(int argc, char** argv)
     int linhas_janela = 0;
     for (int r = 0; r < rodadas; ++r) {
         int linhas_pura = 0, linhas_lidas = 0;
-        const qint64 pura = lista_pura(linhas_pura);
-        const qint64 janela = abre_cadastro(linhas_janela);
-        const qint64 lidas = lista_pura(linhas_lidas, linhas_janela);
+        const double pura = lista_pura(linhas_pura);
+        const double janela = abre_cadastro(linhas_janela);
+        const double lidas = lista_pura(linhas_lidas, linhas_janela);
         if (pura < 0 || lidas < 0 || linhas_pura != ALUNOS || linhas_janela < 1 || linhas_janela > ALUNOS ||
             linhas_lidas != linhas_janela) {
             std::fprintf(stderr, "linhas lidas: comando %d, janela %d (esperadas %d)\n", linhas_pura, linhas_janela,
                          ALUNOS);
             return 1;
         }
-        todas.programa << double(janela);
-        todas.referencia << double(pura);
-        mesmas.programa << double(janela);
-        mesmas.referencia << double(lidas);
+        todas.programa << janela;
+        todas.referencia << pura;
+        mesmas.programa << janela;
+        mesmas.referencia << lidas;
     }
-    const QString nome = QString("cadastro de alunos com %1 alunos sobre o banco modelo").arg(ALUNOS);
-    todas.nome = QString("%1 (contra o comando lendo todas as linhas), %2 linhas").arg(nome).arg(linhas_janela);
+    const QString nome = QString("cadastro de alunos sobre o banco modelo (mil alunos por k do tamanho)");
     mesmas.nome = QString("%1 (contra o comando lendo só as linhas que a janela leu), %2 linhas").arg(nome).arg(linhas_janela);
-    todas.imprime();
+    todas.nome = QString("%1, antes e depois: o comando lendo todas as %2 linhas, %3 linhas")
+                     .arg(nome)
+                     .arg(ALUNOS)
+                     .arg(linhas_janela);
     mesmas.imprime();
+    todas.imprime_antes_depois();
     return 0;
 }

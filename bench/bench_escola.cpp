@@ -1,10 +1,13 @@
 // The programs' tasks on a made school database (bench/gera_banco.sh), each against its bare statements
 // run on a second connection in the same rounds:
 //   - opening the student register and the students' lookup until the list shows its first rows and the
-//     first record is shown, against two references each: the statements they ran before the lists got
-//     their indexes and read their rows as the clerk scrolls (the earlier text, on a copy of the database
-//     without those indexes, every row read), and the lists' own statements reading only the rows the
-//     window read (so that the reading on demand is not taken for a faster statement);
+//     first record is shown, against the lists' own statements reading only the rows the window read (so
+//     that the reading on demand is not taken for a faster statement); and, apart (a before/after figure,
+//     not a ratio against bare work), against the statements they ran before the lists got their indexes
+//     and read their rows as the clerk scrolls (the earlier text, on a copy of the database without those
+//     indexes, every row read);
+//   - a search in the open register, against the same statement reading the rows the window read, and,
+//     apart, against the search before on the schema before;
 //   - the grade sheet's next student (the sheet filled, and then painted too) and save, against the same
 //     statements prepared once and run bare;
 //   - opening the enrollment window and the class-state query, against their statements run bare.
@@ -12,6 +15,7 @@
 //
 //   bench_escola <banco.fdb> <banco_sem_indices.fdb> [rounds]     (default 5)
 #include "apoio/apoio.h"
+#include "banco_bench.h"
 #include "consultas/frm_consulta_situacao_curso.h"
 #include "escola/consultas.h"
 #include "escola/frm_cad_aluno.h"
@@ -46,54 +50,6 @@ const QString CONSULTA =
     "SELECT alunos.ncodigo,alunos.cnome from alunos where not exists (select 1 from alunos_classe where "
     "alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando') and ntipo=2 order by cnome ";
 
-[[noreturn]] void falha(const QString& texto)
-{
-    std::fprintf(stderr, "bench_escola: %s\n", qPrintable(texto));
-    std::exit(1);
-}
-
-QSqlDatabase conecta(const QString& nome, const QString& arquivo)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", nome);
-    db.setDatabaseName(arquivo);
-    db.setUserName("SYSDBA");
-    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
-    if (!db.open())
-        falha(nome + ": " + db.lastError().text());
-    return db;
-}
-
-// Runs a prepared statement and reads its rows into memory, as the programs' reader does: every row, or
-// the first maximo.
-int le(QSqlQuery& q, QString* primeiro = nullptr, int maximo = -1)
-{
-    if (!q.exec())
-        falha(q.lastQuery() + ": " + q.lastError().text());
-    int linhas = 0;
-    QVector<QVariantList> guardadas;
-    const int colunas = q.record().count();
-    while ((maximo < 0 || linhas < maximo) && q.next()) {
-        QVariantList l;
-        l.reserve(colunas);
-        for (int i = 0; i < colunas; ++i)
-            l << q.value(i);
-        if (primeiro && linhas == 0)
-            *primeiro = l.value(0).toString();
-        guardadas << l;
-        ++linhas;
-    }
-    return linhas;
-}
-
-int le(QSqlDatabase db, const QString& sql, int maximo = -1)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        falha(sql + ": " + q.lastError().text());
-    return le(q, nullptr, maximo);
-}
-
 template <class Janela> int abre_e_conta(const char* grade, std::unique_ptr<Janela>& j)
 {
     j = std::make_unique<Janela>();
@@ -109,10 +65,12 @@ template <class Janela> int abre_e_conta(const char* grade, std::unique_ptr<Jane
 }
 
 // What a window's opening is measured against: statements run bare that return the rows they read, given
-// the rows the window shows; contra names it in the line (empty: the window's own statements).
+// the rows the window shows; contra names it in the line (empty: the window's own statements). antes: the
+// statements before, a before/after figure printed apart from the ratios.
 struct Referencia {
     QString contra;
     std::function<int(int linhas_da_janela)> le;
+    bool antes = false;
 };
 
 // A window opened and shown, against statements run bare, for some rounds (one more first, not counted):
@@ -139,7 +97,13 @@ void abertura(const QString& nome, const char* grade, int rodadas, const QVector
         }
     }
     for (int i = 0; i < referencias.size(); ++i) {
-        const QString contra = referencias[i].contra.isEmpty() ? QString() : " (contra " + referencias[i].contra + ")";
+        const Referencia& ref = referencias[i];
+        if (ref.antes) {
+            m[i].nome = QString("%1, antes e depois: %2, %3 linhas").arg(nome, ref.contra).arg(linhas);
+            m[i].imprime_antes_depois();
+            continue;
+        }
+        const QString contra = ref.contra.isEmpty() ? QString() : " (contra " + ref.contra + ")";
         m[i].nome = QString("%1%2, %3 linhas").arg(nome, contra).arg(linhas);
         m[i].imprime();
     }
@@ -148,36 +112,31 @@ void abertura(const QString& nome, const char* grade, int rodadas, const QVector
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    fora_da_tela();
     QApplication app(argc, argv);
     if (argc < 3)
         falha("uso: bench_escola <banco.fdb> <banco_sem_indices.fdb> [rodadas]");
     const QString arquivo = QString::fromLocal8Bit(argv[1]), antigo_arquivo = QString::fromLocal8Bit(argv[2]);
     const int rodadas = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
-    define_perfil(perfil_regular());
     DialogosTeste dialogos;  // a message box in a bench is a failure, shown at the end
-
-    QString erro;
-    if (!abre_conexao({arquivo, "SYSDBA", QString()}, &erro))
-        falha(erro);
-    QSqlDatabase puro = conecta("puro", arquivo);
+    QSqlDatabase puro = abre_escola(arquivo);
     QSqlDatabase antigo = conecta("antigo", antigo_arquivo);
     ano_letivo_atual = qint16(valor_unico("select max(nano) from ano_letivo").toInt());
 
-    // The lists, against the statements before on the schema before, and against their own statements
-    // reading only the rows the window read.
+    // The lists, against their own statements reading only the rows the window read, and against the
+    // statements before on the schema before.
     const QString antes = "o comando de antes sem os índices, lendo todas as linhas";
     const QString mesmo = "o mesmo comando lendo só as linhas que a janela leu";
     abertura<frmCadAluno>("abrir o cadastro de alunos", "grid1", rodadas,
-                          {{antes, [&](int) { return le(antigo, CADASTRO_ANTES); }},
-                           {mesmo, [&](int n) { return le(puro, CADASTRO_ANTES, n); }}});
+                          {{mesmo, [&](int n) { return le(puro, CADASTRO_ANTES, {}, n); }},
+                           {antes, [&](int) { return le(antigo, CADASTRO_ANTES); }, true}});
     abertura<FrmConsultaAlunos>("abrir a consulta de alunos sem matrícula em curso", "grid1", rodadas,
-                                {{antes, [&](int) { return le(antigo, CONSULTA_ANTES); }},
-                                 {mesmo, [&](int n) { return le(puro, CONSULTA, n); }}});
+                                {{mesmo, [&](int n) { return le(puro, CONSULTA, {}, n); }},
+                                 {antes, [&](int) { return le(antigo, CONSULTA_ANTES); }, true}});
 
     // A search in the open student register, by a name few students have and by one many have, against the
-    // search before on the schema before, reading every row it finds.
+    // window's search statement reading the rows the window read, and, apart, against the search before on
+    // the schema before, reading every row it finds.
     {
         const QString busca_antes = QString("select ncodigo,cnome from alunos where ntipo =2 and cnome like ?") +
                                     ESCAPE_BUSCA + " order by cnome";
@@ -192,8 +151,13 @@ int main(int argc, char** argv)
             falha("o cadastro de alunos não tem a caixa de busca ou a lista");
         for (const auto& [como, texto] : {std::pair<QString, QString>{"um nome que poucos têm", raro},
                                           std::pair<QString, QString>{"um sobrenome que muitos têm", "Silva"}}) {
-            Medida m;
+            Medida m, depois;
             int linhas = 0;
+            QString busca;  // the statement the window searched with, as the core prepared it
+            define_observador_comandos([&](const QString& sql) {
+                if (sql.contains(" like ?"))
+                    busca = sql;
+            });
             for (int r = 0; r <= rodadas; ++r) {
                 const double p = cronometra([&] {
                     caixa->setText(texto);
@@ -214,13 +178,23 @@ int main(int argc, char** argv)
                 if (linhas == 0 || achadas < linhas)
                     falha(QString("busca de %1: a janela mostrou %2 linhas, o comando achou %3")
                               .arg(texto).arg(linhas).arg(achadas));
+                int lidas = 0;
+                const double mesma = cronometra([&] { lidas = le(puro, busca, {padrao_busca(texto, false)}, linhas); });
+                if (lidas < linhas)
+                    falha(QString("busca de %1: a janela mostrou %2 linhas, o seu comando leu %3")
+                              .arg(texto).arg(linhas).arg(lidas));
                 if (r > 0) {
                     m.programa << p;
-                    m.referencia << ref;
+                    m.referencia << mesma;
+                    depois.programa << p;
+                    depois.referencia << ref;
                 }
             }
-            m.nome = QString("buscar no cadastro de alunos %1 (contra %2), %3 linhas").arg(como, antes).arg(linhas);
+            define_observador_comandos(nullptr);
+            m.nome = QString("buscar no cadastro de alunos %1 (contra %2), %3 linhas").arg(como, mesmo).arg(linhas);
             m.imprime();
+            depois.nome = QString("buscar no cadastro de alunos %1, antes e depois: %2, %3 linhas").arg(como, antes).arg(linhas);
+            depois.imprime_antes_depois();
         }
     }
 

@@ -9,10 +9,13 @@
 # beside it a copy without those indexes: the schema before them, on which the lists' earlier statements
 # are measured. The school is kept as creation leaves it, its index statistics never computed (as in an
 # office whose database was made empty and filled by the programs): banco/atualiza_banco.sh is not run
-# on it, as it computes them. Each benchmark prints lines
+# on it, as it computes them. Each benchmark runs at the size given and prints lines
 #   name: ratio R (program X ms, reference Y ms, median of N rounds)
-# The lines are kept per size; at the end the program times of every size measured so far are printed
-# side by side with the rows each task shows (a task measured against several references, once).
+# against the task's bare statements, and, for a task that replaced an earlier one, lines
+#   name, antes e depois: ...: program X ms, before Y ms (before/program Z), median of N rounds
+# which are printed apart: they compare with other work, not with the bare statements. The lines are kept
+# per size; at the end the program times of every size measured so far are printed side by side with the
+# rows each task shows (a task measured against several references, once).
 set -euo pipefail
 
 case ${1-} in
@@ -27,7 +30,7 @@ mkdir -p "$cache/lock"
 cd "$raiz"
 build=${VELINOR_BENCH_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target bench_escola bench_cad_aluno bench_matriculas >/dev/null
+cmake --build "$build" --target bench_escola bench_classe bench_cad_aluno bench_matriculas >/dev/null
 export FIREBIRD=$raiz/$build/bin/firebird FIREBIRD_LOCK=$cache/lock
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 (cd "$build" && ctest -R cria_banco_modelo >/dev/null) || { echo "run.sh: o banco modelo não foi criado" >&2; exit 1; }
@@ -48,20 +51,27 @@ if [ ! -f "$sem_indices" ] || [ "$banco" -nt "$sem_indices" ]; then
     mv "$sem_indices.parcial" "$sem_indices"
 fi
 
-# Every benchmark of this size, one after the other (a new one gets its line here).
+# Every benchmark of this size, one after the other (a new one gets its line here); each line is shown as
+# it comes, then all of them again, the ratios first and the before/after figures apart.
 resultado=$cache/resultados-$tamanho.txt
 {
     "$build/bin/bench_escola" "$banco" "$sem_indices" "$rodadas"
-    "$build/bin/bench_cad_aluno" "$rodadas"
-    "$build/bin/bench_matriculas" "$rodadas"
-} 2> >(grep -v -e 'propagateSizeHints' -e 'XDG_RUNTIME_DIR' >&2) | tee "$resultado.parcial"
+    "$build/bin/bench_classe" "$banco" "$rodadas"
+    "$build/bin/bench_cad_aluno" "$tamanho" "$rodadas"
+    "$build/bin/bench_matriculas" "$banco" "$rodadas"
+} 2> >(grep -v -e 'propagateSizeHints' -e 'XDG_RUNTIME_DIR' >&2) | tee "$resultado.parcial" >&2
 mv "$resultado.parcial" "$resultado"
+echo "$tamanho: cada tarefa contra os seus comandos puros, no mesmo banco e na mesma rodada:"
+grep ': ratio ' "$resultado" | sed 's/^/  /'
+echo
+echo "$tamanho: antes e depois (o comando de antes, não o trabalho puro da tarefa):"
+grep -v ': ratio ' "$resultado" | sed 's/^/  /'
 
 # Growth: the program's time of each task at every size measured, with the rows it showed.
 echo
 echo "crescimento (tempo do programa; linhas mostradas):"
 for t in 1k 10k 100k; do
-    [ -f "$cache/resultados-$t.txt" ] && sed "s/^/$t\t/" "$cache/resultados-$t.txt"
+    [ -f "$cache/resultados-$t.txt" ] && grep ': ratio ' "$cache/resultados-$t.txt" | sed "s/^/$t\t/"
 done | awk -F'\t' '
     {
         tam = $1; linha = $2

@@ -190,5 +190,21 @@ void FrmPromocao::muda_situacao(const Mudanca& m)
         else
             avisa_falha_banco(erro_banco(), "A classe não foi alterada: o banco de dados recusou a operação.");
     }
-    mostra_cursos();
+    mostra_situacao(classe);
+}
+
+// The row of the class shows its state as stored now: one class read, not the year's list again (a class
+// that is gone meanwhile, or a row that is not the class's, takes the whole list read again).
+void FrmPromocao::mostra_situacao(qint32 classe)
+{
+    const int linha = Grid1->currentRow();
+    Registros r;
+    if (codigo_da_linha(Grid1, linha) != classe ||
+        !r.abre("select csituacao from periodo_cursos_classes where ncodigo = " + QString::number(classe), {}, true) ||
+        r.vazio()) {
+        mostra_cursos();
+        return;
+    }
+    if (QTableWidgetItem* item = Grid1->item(linha, 3))
+        item->setText(r.campo(0, 0).toString());
 }

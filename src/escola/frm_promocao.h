@@ -24,6 +24,7 @@ protected:
 private:
     struct Mudanca;
     void muda_situacao(const Mudanca& m);
+    void mostra_situacao(qint32 classe);
 
     QTableWidget* Grid1;
     QLabel* Image5;

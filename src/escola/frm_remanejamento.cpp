@@ -181,9 +181,9 @@ FrmDesfazRemanejamento::FrmDesfazRemanejamento(QWidget* pai)
 // Read from the courses of the year down to their enrollments, and each student's enrollments through his
 // index (the plan is named: the optimizer would otherwise read every enrollment of the school), in the
 // order of the enrollments' codes.
-void FrmDesfazRemanejamento::mostra_remanejados()
+QString FrmDesfazRemanejamento::comando(qint16 ano)
 {
-    comando_sql =
+    return
         "select r.ncodigo,a.ncodigo,a.cnome,c.cnome||'-'||cl.cnome||'-'||p.cdescricao,"
         "o.ncodigo,oc.cnome||'-'||ocl.cnome||'-'||op.cdescricao,r.rdb$record_version,o.rdb$record_version "
         "from alunos_classe r "
@@ -202,12 +202,17 @@ void FrmDesfazRemanejamento::mostra_remanejados()
         "left join cursos oc on oc.ncodigo = opc.ncurso "
         "left join classes ocl on ocl.ncodigo = ot.nclasse "
         "left join periodos op on op.ncodigo = opc.nperiodo "
-        "where r.csituacao = 'Remanejado' and pc.nano_letivo = " + n(ano_letivo_atual) +
+        "where r.csituacao = 'Remanejado' and pc.nano_letivo = " + n(ano) +
         " plan join (join (join (join (join (join (join (pc index (fk_periodo_cursos_ano), "
         "t index (fk_classe_periodo_curso), r index (fk_matricula_classe), a index (pk_alunos), "
         "c index (pk_cursos), cl index (pk_classes), p index (pk_periodos)), o index (pk_alunos_classe)), "
         "ot index (pk_periodo_cursos_classes)), opc index (pk_periodo_cursos)), oc index (pk_cursos)), "
         "ocl index (pk_classes)), op index (pk_periodos)) order by r.ncodigo";
+}
+
+void FrmDesfazRemanejamento::mostra_remanejados()
+{
+    comando_sql = comando(ano_letivo_atual);
     const bool ok = registros.abre(comando_sql);
     preenche_grade(Grid1, ok ? registros.linhas() : QVector<QVariantList>{},
                    {{"", "", "Aluno", "Curso de origem", "", "Curso de destino"},

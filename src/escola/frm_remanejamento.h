@@ -39,6 +39,9 @@ class FrmDesfazRemanejamento : public JanelaDesfaz {
 public:
     explicit FrmDesfazRemanejamento(QWidget* pai = nullptr);
 
+    // The list's statement for a school year.
+    static QString comando(qint16 ano);
+
     // Columns of the list.
     enum { COL_REMANEJADA, COL_ALUNO, COL_NOME, COL_ORIGEM, COL_OUTRA, COL_DESTINO,
            // hidden: the versions of both enrollments as listed
