@@ -149,15 +149,16 @@ int main(int argc, char** argv)
         auto* g = w.findChild<QTableWidget*>("grid1");
         if (!caixa || !g)
             falha("o cadastro de alunos não tem a caixa de busca ou a lista");
+        // The statement the window searches with, as the core prepares it (once: it stays prepared).
+        QString busca;
+        define_observador_comandos([&](const QString& sql) {
+            if (sql.contains(" like ?"))
+                busca = sql;
+        });
         for (const auto& [como, texto] : {std::pair<QString, QString>{"um nome que poucos têm", raro},
                                           std::pair<QString, QString>{"um sobrenome que muitos têm", "Silva"}}) {
             Medida m, depois;
             int linhas = 0;
-            QString busca;  // the statement the window searched with, as the core prepared it
-            define_observador_comandos([&](const QString& sql) {
-                if (sql.contains(" like ?"))
-                    busca = sql;
-            });
             for (int r = 0; r <= rodadas; ++r) {
                 const double p = cronometra([&] {
                     caixa->setText(texto);
@@ -190,12 +191,12 @@ int main(int argc, char** argv)
                     depois.referencia << ref;
                 }
             }
-            define_observador_comandos(nullptr);
             m.nome = QString("buscar no cadastro de alunos %1 (contra %2), %3 linhas").arg(como, mesmo).arg(linhas);
             m.imprime();
             depois.nome = QString("buscar no cadastro de alunos %1, antes e depois: %2, %3 linhas").arg(como, antes).arg(linhas);
             depois.imprime_antes_depois();
         }
+        define_observador_comandos(nullptr);
     }
 
     // The enrollment window and the class-state query, against their own statements.
