@@ -241,8 +241,10 @@ int main(int argc, char** argv)
                 le(puro, "select naluno from alunos_classe where nperiodo_curso_classe = " +
                              QString::number(seguinte) + " and csituacao = ?",
                    {"Cursando"});
-                q.prepare(insere);
+                // Each insert prepared, as the program sends it.
                 for (const QVariant& aluno : aprovados) {
+                    if (!q.prepare(insere))
+                        falha(q.lastError().text());
                     q.addBindValue(aluno);
                     q.addBindValue(seguinte);
                     q.addBindValue(QDate(atual, 2, 1));

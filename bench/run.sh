@@ -71,7 +71,7 @@ grep -v ': ratio ' "$resultado" | sed 's/^/  /'
 echo
 echo "crescimento (tempo do programa; linhas mostradas):"
 for t in 1k 10k 100k; do
-    [ -f "$cache/resultados-$t.txt" ] && grep ': ratio ' "$cache/resultados-$t.txt" | sed "s/^/$t\t/"
+    if [ -f "$cache/resultados-$t.txt" ]; then grep ': ratio ' "$cache/resultados-$t.txt" | sed "s/^/$t\t/"; fi
 done | awk -F'\t' '
     {
         tam = $1; linha = $2
