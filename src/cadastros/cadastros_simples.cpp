@@ -37,7 +37,7 @@ DefinicaoCadastro professores()
                 {"Text8", "Fone:", "cfone", 20},
                 {"Text3", "Nascimento:", "cdata_nasc", 20, EspecieCampo::Data}};
     d.sql_lista = "select ncodigo,cnome from professores";
-    d.sql_registro = "select * from professores where ncodigo =";
+    d.sql_registro = "select professores.rdb$record_version as versao, professores.* from professores where ncodigo =";
     d.sql_exclusao = "delete from professores where ncodigo=";
     d.sql_busca = busca("professores", "", "ncodigo");
     d.busca_inicio = true;
@@ -56,7 +56,7 @@ DefinicaoCadastro cursos()
     d.tabela = "cursos";
     d.campos = {{"Text1", "Descrição:", "cnome", 60}, {"Text2", "Grau:", "cgrau", 10}, {"Text3", "Série:", "cserie", 10}};
     d.sql_lista = "select ncodigo,cnome from cursos";
-    d.sql_registro = "select * from cursos where cursos.ncodigo = ";
+    d.sql_registro = "select cursos.rdb$record_version as versao, cursos.* from cursos where cursos.ncodigo = ";
     d.sql_exclusao = "delete from cursos where ncodigo=";
     d.sql_busca = busca("cursos", "", "ncodigo");
     d.busca_propria = false;   // course names are stored and searched as typed
@@ -76,7 +76,7 @@ DefinicaoCadastro classes()
     d.tabela = "classes";
     d.campos = {{"Text1", "Nome:", "cnome", 60}};
     d.sql_lista = "select ncodigo,cnome from classes";
-    d.sql_registro = "select classes.cnome from classes where classes.ncodigo = ";
+    d.sql_registro = "select classes.rdb$record_version as versao, classes.cnome from classes where classes.ncodigo = ";
     d.sql_exclusao = "delete from classes where ncodigo=";
     d.sql_busca = busca("classes", "", "ncodigo");
     d.aviso_nome = NOME_OBRIGATORIO;
@@ -94,7 +94,7 @@ DefinicaoCadastro disciplinas()
     d.tabela = "disciplinas";
     d.campos = {{"Text1", "Nome:", "cnome", 60}};
     d.sql_lista = "select ncodigo,cnome from disciplinas order by cnome";
-    d.sql_registro = "select * from disciplinas where ncodigo =";
+    d.sql_registro = "select disciplinas.rdb$record_version as versao, disciplinas.* from disciplinas where ncodigo =";
     d.sql_exclusao = "delete from disciplinas where ncodigo=";
     d.sql_busca = busca("disciplinas", "", "cnome");
     return d;
@@ -122,7 +122,7 @@ DefinicaoCadastro escolas()
     d.colunas_fixas = {"nTipo"};
     d.valores_fixos = {"1"};
     d.sql_lista = "select ncodigo,cnome from escolas where nTipo=1 order by cnome";
-    d.sql_registro = "select * from escolas where ncodigo =";
+    d.sql_registro = "select escolas.rdb$record_version as versao, escolas.* from escolas where ncodigo =";
     d.sql_exclusao = "delete from escolas where ncodigo=";
     d.sql_busca = busca("escolas", " and nTipo=1", "cnome");
     d.busca_inicio = true;

@@ -65,7 +65,7 @@ DefinicaoCadastro definicao()
              << caixa(15, "Período do segundo semestre", {}, EspecieCampo::Texto, 10)
              << caixa(16, "a", {}, EspecieCampo::Texto, 10, true);
     d.sql_lista = "select nano from ano_letivo";
-    d.sql_registro = "select * from ano_letivo where nano= ";
+    d.sql_registro = "select ano_letivo.rdb$record_version as versao, ano_letivo.* from ano_letivo where nano= ";
     d.sql_exclusao = "delete from ano_letivo where nano = ";
     d.com_busca = false;
     d.coluna_chave = "nano";
@@ -125,19 +125,20 @@ bool FrmCadAno::grava_registro()
     for (int n = 5; n <= 12; ++n)
         valores << conversor_data().converte_data(Text[n]->text());
     valores << numeros[2] << numeros[3];
-    bool ok = true;
     if (modo_inclusao()) {
-        ok = executa_comando("insert into ano_letivo values (?,?,?,?,?,?,?,?,?,?,?)", valores);
-    } else if (qint32 ano; codigo_selecionado(ano)) {
-        QString sql = "update ano_letivo set nano=?";
-        for (const char* c : COLUNAS_DATA)
-            sql += QString(", ") + c + "=?";
-        sql += ", nqtde_aulas_semestrais=?, nqtde_aulas_anuais=? where nano=" + QString::number(ano);
-        ok = executa_comando(sql, valores);
-    }
-    if (!ok)
+        if (executa_comando("insert into ano_letivo values (?,?,?,?,?,?,?,?,?,?,?)", valores))
+            return true;
         trata_erro(erro_banco());
-    return ok;
+        return false;
+    }
+    qint32 ano;
+    if (!codigo_selecionado(ano))
+        return true;
+    QString sql = "update ano_letivo set nano=?";
+    for (const char* c : COLUNAS_DATA)
+        sql += QString(", ") + c + "=?";
+    sql += ", nqtde_aulas_semestrais=?, nqtde_aulas_anuais=? where nano=";
+    return escreve_sobre_o_mostrado(sql, ano, valores);
 }
 
 bool FrmCadAno::eventFilter(QObject* o, QEvent* e)

@@ -40,15 +40,24 @@ FrmCadEscolaLocal::FrmCadEscolaLocal(QWidget* pai) : QDialog(pai)
     connect(CmdOk, &QPushButton::clicked, this, &FrmCadEscolaLocal::CmdOk_Click);
     connect(Cmdsair, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (registros.abre("select * from escolas where ncodigo=1", {}, true) && !registros.vazio())
+    mostra_gravado();
+    seleciona_ao_entrar(this);
+    instala_teclas(this, {CmdOk, {}, {}});
+}
+
+void FrmCadEscolaLocal::mostra_gravado()
+{
+    versao_ = QVariant();
+    if (registros.abre("select escolas.rdb$record_version as versao, escolas.* from escolas where ncodigo=1", {},
+                       true) &&
+        !registros.vazio()) {
+        versao_ = registros.campo(0, "versao");
         for (int i = 0; i < 10; ++i) {
             const QVariant v = registros.campo(0, CAMPOS[i].coluna);
             Text[i + 1]->setText(v.isNull() ? QString() : v.toString());
         }
+    }
     registros.fecha();
-
-    seleciona_ao_entrar(this);
-    instala_teclas(this, {CmdOk, {}, {}});
 }
 
 void FrmCadEscolaLocal::CmdOk_Click()
@@ -64,9 +73,7 @@ void FrmCadEscolaLocal::CmdOk_Click()
         sql += QString(i ? ", " : "") + CAMPOS[i].coluna + "=?";
         valores << Text[i + 1]->text();
     }
-    if (!executa_comando(sql + " where ncodigo=1", valores)) {
-        trata_erro(erro_banco());
-        return;
-    }
-    accept();
+    if (grava_sobre_o_mostrado(sql + " where ncodigo=1 and rdb$record_version = ?", valores, versao_,
+                               [this] { mostra_gravado(); }))
+        accept();
 }

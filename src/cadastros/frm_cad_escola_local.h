@@ -1,6 +1,7 @@
 // The school's own record: row 1 of the schools, shown and corrected, never created or deleted here.
 #pragma once
 #include <QDialog>
+#include <QVariant>
 
 class QLineEdit;
 class QPushButton;
@@ -16,4 +17,8 @@ public:
 
 private:
     void CmdOk_Click();
+    // The record as stored into the boxes, with its version: a save carries it, so that a change another
+    // desktop made since is not written over.
+    void mostra_gravado();
+    QVariant versao_;
 };

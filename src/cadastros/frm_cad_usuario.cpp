@@ -29,7 +29,7 @@ DefinicaoCadastro definicao()
     d.campos = {nome, senha};
     // Only code and name: the stored password is never read here.
     d.sql_lista = "select ncodigo,cnome from usuarios";
-    d.sql_registro = "select ncodigo,cnome from usuarios where ncodigo=";
+    d.sql_registro = "select rdb$record_version as versao,ncodigo,cnome from usuarios where ncodigo=";
     d.sql_exclusao = "delete from usuarios where ncodigo=";
     d.com_busca = false;
     d.aviso_nome = "O nome do usuário é obrigatório!";
@@ -57,15 +57,16 @@ bool FrmCadusuario::grava_registro()
             return false;
         }
     }
-    bool ok = true;
     if (modo_inclusao()) {
-        ok = executa_comando("insert into usuarios (cnome,csenha) values (?,?)", {nome, hash});
-    } else if (qint32 codigo; codigo_selecionado(codigo)) {
-        const QString onde = " where ncodigo=" + QString::number(codigo);
-        ok = nova_senha ? executa_comando("update usuarios set cnome=?, csenha=?" + onde, {nome, hash})
-                        : executa_comando("update usuarios set cnome=?" + onde, {nome});
-    }
-    if (!ok)
+        if (executa_comando("insert into usuarios (cnome,csenha) values (?,?)", {nome, hash}))
+            return true;
         trata_erro(erro_banco());
-    return ok;
+        return false;
+    }
+    qint32 codigo;
+    if (!codigo_selecionado(codigo))
+        return true;
+    return nova_senha ? escreve_sobre_o_mostrado("update usuarios set cnome=?, csenha=? where ncodigo=", codigo,
+                                                 {nome, hash})
+                      : escreve_sobre_o_mostrado("update usuarios set cnome=? where ncodigo=", codigo, {nome});
 }

@@ -125,7 +125,7 @@ DefinicaoCadastro definicao()
     d.colunas_fixas = {"ntipo"};
     d.valores_fixos = {tipo};
     d.sql_lista = "select ncodigo,cnome from alunos  where ntipo =" + tipo + "  order by cnome ";
-    d.sql_registro = "select * from alunos where ncodigo =";
+    d.sql_registro = "select alunos.rdb$record_version as versao, alunos.* from alunos where ncodigo =";
     d.sql_exclusao = "delete from alunos where ncodigo=";
     // A name matched anywhere cannot be looked up in the name index: the whole table read once and the
     // matches sorted is quicker than walking the index in name order when few students match.
@@ -225,11 +225,9 @@ void frmCadAluno::transfere_modulo()
         return;
     }
     const int novo_tipo = retorno == "1" ? d.tipo1 : d.tipo2;
-    comando_sql = "update alunos set ntipo = " + QString::number(novo_tipo) + " where ncodigo = " + aluno;
-    if (!executa_comando(comando_sql)) {
-        trata_erro(erro_banco());
+    if (!escreve_sobre_o_mostrado("update alunos set ntipo = " + QString::number(novo_tipo) + " where ncodigo = ",
+                                  codigo, {}, "O aluno não foi transferido de módulo."))
         return;
-    }
     mensagem("Ok! O aluno foi transferido com sucesso!", "Velinor", Icone::Informacao);
     carrega_lista();
 }

@@ -20,8 +20,11 @@ namespace {
 constexpr int LINHAS_GRADES = 10;         // class and lesson grids, header included
 constexpr int LINHAS_DIALOGO = 15;        // subject and teacher grids of the dialog
 
-// Columns of the lesson grid.
-enum { AULA_CODIGO, AULA_DISCIPLINA, AULA_PROFESSOR, AULA_QUANTIDADE, AULA_COD_DISCIPLINA, AULA_COD_PROFESSOR };
+// Columns of the lesson grid (the last three hidden; the version is the row's when the grid was filled).
+enum {
+    AULA_CODIGO, AULA_DISCIPLINA, AULA_PROFESSOR, AULA_QUANTIDADE, AULA_COD_DISCIPLINA, AULA_COD_PROFESSOR,
+    AULA_VERSAO
+};
 }
 
 // --- the window -------------------------------------------------------------------------------------
@@ -98,7 +101,7 @@ void FrmDisciplinasProfessoresClasses::mostra_disciplinas()
     const qint32 classe = codigo_da_linha(Grid1);
     for (QPushButton* b : {Command1, Command2, Command4})
         b->setEnabled(classe != 0);
-    const OpcoesGrade opcoes{{"", "Disciplina", "Professor", "Quantidade de aulas"}, {0, 3600, 3000, 1900, 0, 0},
+    const OpcoesGrade opcoes{{"", "Disciplina", "Professor", "Quantidade de aulas"}, {0, 3600, 3000, 1900, 0, 0, 0},
                              LINHAS_GRADES, BarraDoMinimo::DaGrade};
     if (classe == 0) {
         preenche_grade(Grid2, QVector<QVariantList>{}, opcoes);
@@ -107,7 +110,8 @@ void FrmDisciplinasProfessoresClasses::mostra_disciplinas()
     }
     comando_sql = "select disciplinas_professores_classes.ncodigo,disciplinas.cnome,professores.cnome,"
                   "disciplinas_professores_classes.nnumeroaulas,disciplinas_professores_classes.ndisciplina,"
-                  "disciplinas_professores_classes.nprofessor" + aulas_da_classe(classe);
+                  "disciplinas_professores_classes.nprofessor,disciplinas_professores_classes.rdb$record_version" +
+                  aulas_da_classe(classe);
     registros.abre(comando_sql);
     preenche_grade(Grid2, registros, opcoes);
     alinha_coluna(Grid2, AULA_QUANTIDADE, Qt::AlignHCenter);
@@ -140,11 +144,11 @@ void FrmDisciplinasProfessoresClasses::exclui()
         return;
     if (!confirma_exclusao())
         return;
-    comando_sql = "delete from disciplinas_professores_classes where ncodigo = " + QString::number(aula);
-    if (!executa_comando(comando_sql)) {
-        trata_erro(erro_banco());
+    if (!grava_sobre_o_mostrado("delete from disciplinas_professores_classes where ncodigo = " +
+                                    QString::number(aula) + " and rdb$record_version = ?",
+                                {}, versao_da_linha(Grid2, AULA_VERSAO), [this] { mostra_disciplinas(); },
+                                "Nada foi excluído."))
         return;
-    }
     mostra_cursos();
     mostra_disciplinas();
 }
@@ -158,20 +162,20 @@ void FrmDisciplinasProfessoresClasses::altera()
     inclusao = false;
     codigo_disciplina_escolhida = qint32(texto_da_celula(Grid2, linha, AULA_COD_DISCIPLINA).toInt());
     codigo_professor_escolhido = qint32(texto_da_celula(Grid2, linha, AULA_COD_PROFESSOR).toInt());
+    const QVariant versao = versao_da_linha(Grid2, AULA_VERSAO, linha);
     qint16 numero = 0;
     le_numero_aulas(texto_da_celula(Grid2, linha, AULA_QUANTIDADE), numero);
     numero_informado = numero;
     abre_janela<FrmConsultaProfessoresDisciplinas>(this);
     if (codigo_professor_escolhido == 0 || codigo_disciplina_escolhida == 0 || numero_informado == 0)
         return;
-    comando_sql = "update disciplinas_professores_classes set ndisciplina = ?, nprofessor = ?, "
-                  "nperiodo_curso_classe = ?, nnumeroaulas = ? where ncodigo = " +
-                  QString::number(aula);
-    if (!executa_comando(comando_sql, {codigo_disciplina_escolhida, codigo_professor_escolhido,
-                                       codigo_da_linha(Grid1), numero_informado})) {
-        trata_erro(erro_banco());
+    if (!grava_sobre_o_mostrado("update disciplinas_professores_classes set ndisciplina = ?, nprofessor = ?, "
+                                "nperiodo_curso_classe = ?, nnumeroaulas = ? where ncodigo = " +
+                                    QString::number(aula) + " and rdb$record_version = ?",
+                                {codigo_disciplina_escolhida, codigo_professor_escolhido, codigo_da_linha(Grid1),
+                                 numero_informado},
+                                versao, [this] { mostra_disciplinas(); }))
         return;
-    }
     mostra_disciplinas();
 }
 

@@ -19,6 +19,7 @@
 namespace {
 constexpr int LINHAS_GRADE = 17;   // header included
 constexpr int PERIODO_ANUAL = 7;   // the period of every course where courses take no chosen period
+constexpr int COLUNA_VERSAO = 3;   // hidden: the version of the row when the list was read
 }
 
 frmPeriodoCursos::frmPeriodoCursos(QWidget* pai) : QDialog(pai)
@@ -111,7 +112,8 @@ void frmPeriodoCursos::limpa_campos()
 
 void frmPeriodoCursos::carrega_cursos_do_ano()
 {
-    comando_sql = "select periodo_cursos.ncodigo,cursos.cnome,periodos.cdescricao from cursos,periodo_cursos,"
+    comando_sql = "select periodo_cursos.ncodigo,cursos.cnome,periodos.cdescricao,"
+                  "periodo_cursos.rdb$record_version from cursos,periodo_cursos,"
                   "periodos,ano_letivo where periodo_cursos.ncurso = cursos.ncodigo and "
                   "periodo_cursos.nano_letivo = ano_letivo.nano and periodo_cursos.nperiodo = periodos.ncodigo "
                   " and ano_letivo.nano = " +
@@ -119,7 +121,7 @@ void frmPeriodoCursos::carrega_cursos_do_ano()
     if (!registros.abre(comando_sql))
         return;
     preenche_grade(Grid1, registros,
-                   {{"", "Curso/Série", "Período"}, {0, 5100, 3000}, LINHAS_GRADE, BarraDoMinimo::AoAtingir});
+                   {{"", "Curso/Série", "Período", ""}, {0, 5100, 3000, 0}, LINHAS_GRADE, BarraDoMinimo::AoAtingir});
     ajusta_colunas(Grid1);
     registros.fecha();
 }
@@ -159,10 +161,9 @@ void frmPeriodoCursos::exclui()
         return;
     if (!confirma_exclusao())
         return;
-    comando_sql = "delete from periodo_cursos where ncodigo=" + QString::number(codigo);
-    if (!executa_comando(comando_sql)) {
-        trata_erro(erro_banco());
-        return;
-    }
-    carrega();
+    if (grava_sobre_o_mostrado("delete from periodo_cursos where ncodigo=" + QString::number(codigo) +
+                                   " and rdb$record_version = ?",
+                               {}, versao_da_linha(Grid1, COLUNA_VERSAO), [this] { carrega(); },
+                               "Nada foi excluído."))
+        carrega();
 }

@@ -163,7 +163,10 @@ void FrmPeriodoCursosClasse::dados_da_grid()
 void FrmPeriodoCursosClasse::mostra_dados(qint32 codigo)
 {
     const bool com_titular = perfil().tem_titular;
-    comando_sql = QString("select periodo_cursos.ncodigo,cursos.cnome,classes.ncodigo,classes.cnome,cTurno,cNumero") +
+    codigo_mostrado_ = 0;
+    versao_mostrada_ = QVariant();
+    comando_sql = QString("select periodo_cursos.ncodigo,cursos.cnome,classes.ncodigo,classes.cnome,cTurno,cNumero,"
+                          "periodo_cursos_classes.rdb$record_version as versao") +
                   (com_titular ? ",professores.ncodigo as codigo_professor,professores.cnome as nome_professor" : "") +
                   " from periodo_cursos_classes,periodo_cursos,cursos,classes" + (com_titular ? ",professores" : "") +
                   " where periodo_cursos_classes.nclasse = classes.ncodigo and "
@@ -174,6 +177,8 @@ void FrmPeriodoCursosClasse::mostra_dados(qint32 codigo)
     if (!registros.abre(comando_sql))
         return;
     if (!registros.vazio()) {
+        codigo_mostrado_ = codigo;
+        versao_mostrada_ = registros.campo(0, "versao");
         Text2->setText(registros.campo(0, 1).toString());
         Text1->setText(registros.campo(0, 3).toString());
         Text3->setText(registros.campo(0, "cturno").toString());
@@ -186,6 +191,11 @@ void FrmPeriodoCursosClasse::mostra_dados(qint32 codigo)
         }
     }
     registros.fecha();
+}
+
+QVariant FrmPeriodoCursosClasse::versao_da_classe(qint32 codigo) const
+{
+    return codigo == codigo_mostrado_ ? versao_mostrada_ : QVariant();
 }
 
 void FrmPeriodoCursosClasse::clique_lista()
@@ -245,18 +255,21 @@ void FrmPeriodoCursosClasse::grava()
         comando_sql = "insert into periodo_cursos_classes(nperiodo_curso,nclasse,cTurno,cNumero,ntitular) "
                       "values (?,?,?,?,?)";
         valores << (com_titular ? codigo_professor_escolhido : qint32(0));
+        if (!executa_comando(comando_sql, valores)) {
+            trata_erro(erro_banco());
+            return;
+        }
     } else {
         // Without class teachers an edit leaves the teacher a class already has.
-        comando_sql = QString("update periodo_cursos_classes set nperiodo_curso = ?, nclasse = ?, cTurno = ?, "
-                              "cNumero = ?") +
-                      (com_titular ? ", ntitular = ?" : "") +
-                      " where ncodigo = " + QString::number(codigo_da_linha(Grid1));
+        const qint32 codigo = codigo_da_linha(Grid1);
         if (com_titular)
             valores << codigo_professor_escolhido;
-    }
-    if (!executa_comando(comando_sql, valores)) {
-        trata_erro(erro_banco());
-        return;
+        if (!grava_sobre_o_mostrado(QString("update periodo_cursos_classes set nperiodo_curso = ?, nclasse = ?, "
+                                            "cTurno = ?, cNumero = ?") +
+                                        (com_titular ? ", ntitular = ?" : "") + " where ncodigo = " +
+                                        QString::number(codigo) + " and rdb$record_version = ?",
+                                    valores, versao_da_classe(codigo), [this] { carrega(); }))
+            return;
     }
     CmdExcluir->setEnabled(true);
     Cmdsair->setEnabled(true);
@@ -272,11 +285,10 @@ void FrmPeriodoCursosClasse::exclui()
         return;
     if (!confirma_exclusao())
         return;
-    comando_sql = "delete from periodo_cursos_classes where ncodigo = " + QString::number(codigo);
-    if (!executa_comando(comando_sql)) {
-        trata_erro(erro_banco());
+    if (!grava_sobre_o_mostrado("delete from periodo_cursos_classes where ncodigo = " + QString::number(codigo) +
+                                    " and rdb$record_version = ?",
+                                {}, versao_da_classe(codigo), [this] { carrega(); }, "Nada foi excluído."))
         return;
-    }
     limpa_campos();
     carrega();
 }

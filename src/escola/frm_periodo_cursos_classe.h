@@ -3,6 +3,7 @@
 // enabled, new-record mode while it is not.
 #pragma once
 #include <QDialog>
+#include <QVariant>
 
 class QLineEdit;
 class QPushButton;
@@ -22,6 +23,8 @@ private:
     void limpa_campos();
     void dados_da_grid();
     void mostra_dados(qint32 codigo_periodo_curso_classe);
+    // The version the class had when shown; null when the boxes show another one, or none.
+    QVariant versao_da_classe(qint32 codigo) const;
     void clique_lista();
     void consulta_cursos_do_ano();
     void consulta_classes();
@@ -44,4 +47,7 @@ private:
     QPushButton* CmdOk;
     QPushButton* Cmdsair;
     QTableWidget* Grid1;
+    // The class shown in the boxes and the version its row had then: a save or delete carries it.
+    qint32 codigo_mostrado_ = 0;
+    QVariant versao_mostrada_;
 };

@@ -223,6 +223,25 @@ void avisa_falha_banco(const QString& descricao, const QString& contexto)
     }
 }
 
+bool grava_sobre_o_mostrado(const QString& sql, QVariantList valores, const QVariant& versao,
+                            const std::function<void()>& mostra_gravado, const QString& contexto)
+{
+    comando_sql = sql;
+    if (!versao.isNull() && executa_sobre_o_mostrado(sql, valores << versao))
+        return true;
+    if (versao.isNull())
+        mudou_desde_mostrado();
+    const QString erro = erro_banco();
+    if (motivo_da_falha(erro) != MotivoFalha::MudouDesdeMostrado) {
+        trata_erro(erro);
+        return false;
+    }
+    if (mostra_gravado)
+        mostra_gravado();
+    avisa_falha_banco(erro, contexto);
+    return false;
+}
+
 QString nome_proprio(const QString& texto)
 {
     QString r = texto.toLower();

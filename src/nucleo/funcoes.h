@@ -2,6 +2,8 @@
 // reporter of database errors.
 #pragma once
 #include <QString>
+#include <QVariant>
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -33,6 +35,13 @@ void trata_erro(const QString& descricao);
 // a text too long for its field); the database's own text and
 // the statement go to the message's details. A database out of reach is said once per action.
 void avisa_falha_banco(const QString& descricao, const QString& contexto = {});
+// A window's update or delete of a row it showed: sql ends with "rdb$record_version = ?", which versao
+// (the version the row had when shown) completes after valores. When the row was changed or removed
+// since (or the window holds no version of it), nothing is written, mostra_gravado runs so that the window
+// shows what is stored, and then the clerk is told why under contexto ("Nada foi gravado." when empty);
+// any other failure goes to trata_erro. True when written.
+bool grava_sobre_o_mostrado(const QString& sql, QVariantList valores, const QVariant& versao,
+                            const std::function<void()>& mostra_gravado, const QString& contexto = {});
 // First letter of every blank-separated word upper case, the rest lower case.
 QString nome_proprio(const QString& texto);
 

@@ -207,6 +207,15 @@ qint32 codigo_da_linha(const QTableWidget* grade, int linha)
     return ok ? qint32(codigo) : 0;
 }
 
+QVariant versao_da_linha(const QTableWidget* grade, int coluna, int linha)
+{
+    if (linha < 0)
+        linha = grade->currentRow();
+    bool ok = false;
+    const qint64 versao = texto_da_celula(grade, linha, coluna).toLongLong(&ok);
+    return ok && linha >= primeira_linha(grade) ? QVariant(versao) : QVariant();
+}
+
 bool barra_vertical_visivel(const QTableWidget* grade)
 {
     return grade->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||

@@ -54,6 +54,9 @@ int primeira_linha(const QTableWidget* grade);
 // Code (column 0) of the grid's current row; 0 when there is no data row or no code.
 qint32 codigo_da_linha(const QTableWidget* grade, int linha = -1);
 QString texto_da_celula(const QTableWidget* grade, int linha, int coluna);
+// The version a row had when the grid was filled, from the hidden column that holds it (the list's query
+// reads "t.rdb$record_version"), for a write over what the grid showed; null when the row has none.
+QVariant versao_da_linha(const QTableWidget* grade, int coluna, int linha = -1);
 // Whether the grid shows its vertical scroll bar.
 bool barra_vertical_visivel(const QTableWidget* grade);
 

@@ -321,6 +321,8 @@ void PadraoCadastro::dados_da_grid(const QString& sql, const QVariantList& valor
 void PadraoCadastro::mostra_dados(const QString& sql)
 {
     comando_sql = sql;
+    codigo_mostrado_ = 0;
+    versao_mostrada_ = QVariant();
     if (!registros.abre(sql, {}, true)) {
         const QString erro = registros.erro();
         registros.fecha();
@@ -328,7 +330,11 @@ void PadraoCadastro::mostra_dados(const QString& sql)
             trata_erro(erro);
         return;
     }
-    if (!registros.vazio()) {
+    if (registros.vazio()) {
+        // removed since the list was read: no other record's values stay under its row
+        limpa_campos();
+    } else {
+        versao_mostrada_ = registros.campo(0, "versao");
         for (int i = 0; i < def.campos.size(); ++i) {
             const CampoCadastro& c = def.campos[i];
             if (c.coluna.isEmpty()) {
@@ -373,6 +379,34 @@ void PadraoCadastro::mostra_atual()
     if (!modo_navegacao() || !codigo_selecionado(codigo))
         return;
     mostra_dados(def.sql_registro + QString::number(codigo));
+    codigo_mostrado_ = codigo;
+}
+
+bool PadraoCadastro::escreve_sobre_o_mostrado(const QString& sql, qint32 codigo, QVariantList valores,
+                                              const QString& contexto)
+{
+    // A record not shown in the fields (its read failed, or it was gone) has no version to write over.
+    return grava_sobre_o_mostrado(sql + QString::number(codigo) + " and rdb$record_version = ?", valores,
+                                  codigo == codigo_mostrado_ ? versao_mostrada_ : QVariant(),
+                                  [this, codigo] { mostra_o_gravado(codigo); }, contexto);
+}
+
+void PadraoCadastro::mostra_o_gravado(qint32 codigo)
+{
+    volta_a_navegacao();
+    carrega_lista();
+    // the same record again when the list still holds it among the rows read
+    for (int linha = 0; linha < grid1->rowCount(); ++linha) {
+        const QTableWidgetItem* item = grid1->item(linha, 0);
+        if (item && item->text() == QString::number(codigo) && linha != grid1->currentRow()) {
+            {
+                const QSignalBlocker bloqueio(grid1);
+                grid1->setCurrentCell(linha, 1);
+            }
+            mostra_atual();
+            break;
+        }
+    }
 }
 
 void PadraoCadastro::busca()
@@ -446,30 +480,23 @@ void PadraoCadastro::grava()
 
 bool PadraoCadastro::grava_registro()
 {
-    QString sql;
-    QVariantList vals;
     if (modo_navegacao()) {
+        // With no record selected in browse mode there is nothing to update.
         qint32 codigo;
-        if (codigo_selecionado(codigo)) {
-            const QStringList cols = colunas(def.colunas_update);
-            sql = "update " + def.tabela + " set " + cols.join("=?,") + "=? where " + def.coluna_chave + "=" +
-                  QString::number(codigo);
-            vals = valores(cols);
-        }
-    } else {
-        const QStringList cols = colunas(def.colunas_insert);
-        QStringList marcas(cols.size(), "?");
-        sql = "insert into " + def.tabela + " (" + (cols + def.colunas_fixas).join(",") + ") values (" +
-              (marcas + def.valores_fixos).join(",") + ")";
-        vals = valores(cols);
+        if (!codigo_selecionado(codigo))
+            return true;
+        const QStringList cols = colunas(def.colunas_update);
+        return escreve_sobre_o_mostrado(
+            "update " + def.tabela + " set " + cols.join("=?,") + "=? where " + def.coluna_chave + "=", codigo,
+            valores(cols));
     }
-    // With no record selected in browse mode there is nothing to update.
-    if (!sql.isEmpty()) {
-        comando_sql = sql;
-        if (!executa_comando(sql, vals)) {
-            trata_erro(erro_banco());
-            return false;
-        }
+    const QStringList cols = colunas(def.colunas_insert);
+    QStringList marcas(cols.size(), "?");
+    comando_sql = "insert into " + def.tabela + " (" + (cols + def.colunas_fixas).join(",") + ") values (" +
+                  (marcas + def.valores_fixos).join(",") + ")";
+    if (!executa_comando(comando_sql, valores(cols))) {
+        trata_erro(erro_banco());
+        return false;
     }
     return true;
 }
@@ -479,10 +506,6 @@ void PadraoCadastro::exclui()
     qint32 codigo;
     if (!codigo_selecionado(codigo) || !confirma_exclusao())
         return;
-    comando_sql = def.sql_exclusao + QString::number(codigo);
-    if (!executa_comando(comando_sql)) {
-        trata_erro(erro_banco());
-        return;
-    }
-    carrega_lista();
+    if (escreve_sobre_o_mostrado(def.sql_exclusao, codigo, {}, "Nada foi excluído."))
+        carrega_lista();
 }

@@ -9,7 +9,7 @@
 //     d.tabela = "classes";
 //     d.campos = {{"Text1", "Nome:", "cnome", 60}};
 //     d.sql_lista = "select ncodigo,cnome from classes";
-//     d.sql_registro = "select classes.cnome from classes where classes.ncodigo = ";
+//     d.sql_registro = "select classes.rdb$record_version as versao, classes.cnome from classes where classes.ncodigo = ";
 //     d.sql_exclusao = "delete from classes where ncodigo=";
 //     d.sql_busca = QString("select ncodigo,cnome from classes where cnome") + COMO_BUSCA + " order by ncodigo";
 //     d.aviso_nome = "O nome é obrigatório!";
@@ -35,6 +35,9 @@
 //   and the window stays as it was.
 // - Excluir: confirma_exclusao, then sql_exclusao + code and reload; a database error goes to
 //   trata_erro (a record still in use: the -530 message) and nothing is reloaded.
+// - Several desktops: the update and the delete of a shown record carry the version it had when shown
+//   (escreve_sobre_o_mostrado). When another desktop changed or removed it since, nothing is written,
+//   the clerk is told, and the list and the record are shown again as stored.
 // - Sair and Esc close the window in browse mode only; in new-record mode the window cannot be closed.
 // - Keys: Enter moves to the next control as Tab does (not in CaixaDeBusca, where it searches); F5 puts
 //   the focus on Gravar when it is enabled (not in CaixaDeBusca); each field with seleciona selects its
@@ -105,7 +108,8 @@ struct DefinicaoCadastro {
     // Columns with fixed values added to every insert, and their values as SQL text ("ntipo", "2").
     QStringList colunas_fixas, valores_fixos;
     QString sql_lista;                      // list query (ncodigo, cnome)
-    QString sql_registro;                   // record query, followed by the code
+    QString sql_registro;                   // record query, followed by the code; reads the row's version
+                                            // as "versao" ("select t.rdb$record_version as versao, t.* ...")
     QString sql_exclusao;                   // delete, followed by the code
     QString sql_busca;                      // search query with one COMO_BUSCA
     bool com_busca = true;                  // the search box and its hint (some registers have none)
@@ -170,6 +174,13 @@ protected:
     // insert (new-record mode) of every field; a window with rules of its own replaces it. True when the
     // window goes back to browse mode and reloads; false when it stays as it was (the step has said why).
     virtual bool grava_registro();
+    // The update or delete of the record shown, carrying what the window showed in its condition: sql runs
+    // up to the comparison of the key ("update alunos set cfone=? where ncodigo="), which the code and the
+    // version the record had when shown complete. A record another desktop changed or removed since it
+    // was shown is not written: the window shows what is stored and the clerk is told why, under
+    // contexto ("Nada foi gravado." when empty); any other failure goes to trata_erro. True when written.
+    bool escreve_sobre_o_mostrado(const QString& sql, qint32 codigo, QVariantList valores,
+                                  const QString& contexto = {});
     // A row under the fields for controls of a register of its own.
     QHBoxLayout* area_extra() const { return area_extra_; }
 
@@ -185,9 +196,14 @@ private:
     QStringList colunas(const QStringList& ordem) const;
     QVariantList valores(const QStringList& colunas) const;
     void volta_a_navegacao();
+    // Back to browse mode, the list read again and the record of codigo shown as stored, when the list
+    // still holds it (otherwise its first row).
+    void mostra_o_gravado(qint32 codigo);
 
     QVector<QWidget*> caixas_;      // one per field, in the order of def.campos
     ListaSobDemanda* lista_ = nullptr;  // grid1's rows, read as the clerk scrolls
     QHBoxLayout* area_extra_ = nullptr;
     bool aberta_ = false;
+    qint32 codigo_mostrado_ = 0;    // the record in the fields, and its version when it was read
+    QVariant versao_mostrada_;
 };
