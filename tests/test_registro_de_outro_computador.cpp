@@ -257,6 +257,8 @@ private slots:
     void init() { define_perfil(perfil_regular()); }
     void escrita_sobre_o_mostrado_data();
     void escrita_sobre_o_mostrado();
+    void aluno_transferido_de_modulo_data();
+    void aluno_transferido_de_modulo();
 };
 
 void TesteRegistroDeOutroComputador::escrita_sobre_o_mostrado_data()
@@ -332,6 +334,46 @@ void TesteRegistroDeOutroComputador::escrita_sobre_o_mostrado()
     // and the window shows the row as stored
     if (outro == "altera")
         QCOMPARE(j.mostrado(w.get()), j.mostrado_esperado.isEmpty() ? valor_outro : j.mostrado_esperado);
+}
+
+void TesteRegistroDeOutroComputador::aluno_transferido_de_modulo_data()
+{
+    QTest::addColumn<QString>("outro");
+    QTest::addColumn<bool>("digitando");   // a new student being typed meanwhile
+    QTest::newRow("alterado") << "update alunos set cendereco = 'Rua Do Outro 1' where ncodigo = ?" << false;
+    QTest::newRow("excluído") << "delete from alunos where ncodigo = ?" << false;
+    QTest::newRow("excluído, digitando outro") << "delete from alunos where ncodigo = ?" << true;
+}
+
+// The move of the shown student to another teaching level, after another desktop changed or deleted him:
+// nothing moved, no success told, and a new student being typed keeps what was typed.
+void TesteRegistroDeOutroComputador::aluno_transferido_de_modulo()
+{
+    QFETCH(QString, outro);
+    QFETCH(bool, digitando);
+    BancoTeste banco;
+    DialogosTeste d;
+    fixture::aluno("Ana Lima");
+    const int aluno = fixture::aluno("Pedro Alves");
+    frmCadAluno w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w) || w.isVisible());
+    QVERIFY(seleciona_codigo(w.grid1, aluno));
+    if (digitando) {
+        w.CmdNovo->click();
+        escreve(caixa_da_coluna(&w, "cnome"), "Aluno Novo");
+    }
+    QVERIFY(outro_computador(banco.arquivo(), outro, {aluno}));
+    d.textos.enqueue("1");
+    w.transfere_modulo();
+    QCOMPARE(d.mensagens(), QStringList{"O aluno não foi transferido de módulo.\n\n" + MOTIVO});
+    QCOMPARE(conta("select count(*) from alunos where ntipo <> 2"), 0);
+    if (outro.startsWith("update"))
+        QCOMPARE(consulta("select cendereco from alunos where ncodigo = ?", {aluno}).toString(),
+                 QString("Rua Do Outro 1"));
+    const bool excluido = outro.startsWith("delete");
+    QCOMPARE(w.valor("cnome"), digitando ? QString("Aluno Novo") : excluido ? QString("Ana Lima") : QString("Pedro Alves"));
+    QCOMPARE(mostra_codigo(w.grid1, aluno), !excluido);
 }
 
 QTEST_MAIN(TesteRegistroDeOutroComputador)

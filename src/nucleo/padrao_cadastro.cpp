@@ -393,7 +393,6 @@ bool PadraoCadastro::escreve_sobre_o_mostrado(const QString& sql, qint32 codigo,
 
 void PadraoCadastro::mostra_o_gravado(qint32 codigo)
 {
-    volta_a_navegacao();
     carrega_lista();
     // the same record again when the list still holds it among the rows read
     for (int linha = 0; linha < grid1->rowCount(); ++linha) {

@@ -196,8 +196,8 @@ private:
     QStringList colunas(const QStringList& ordem) const;
     QVariantList valores(const QStringList& colunas) const;
     void volta_a_navegacao();
-    // Back to browse mode, the list read again and the record of codigo shown as stored, when the list
-    // still holds it (otherwise its first row).
+    // The list read again and, in browse mode, the record of codigo shown as stored when the list still
+    // holds it (otherwise its first row); a new record being typed stays in its fields.
     void mostra_o_gravado(qint32 codigo);
 
     QVector<QWidget*> caixas_;      // one per field, in the order of def.campos
