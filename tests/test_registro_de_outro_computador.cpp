@@ -259,6 +259,7 @@ private slots:
     void escrita_sobre_o_mostrado();
     void aluno_transferido_de_modulo_data();
     void aluno_transferido_de_modulo();
+    void registro_excluido_antes_de_mostrado();
 };
 
 void TesteRegistroDeOutroComputador::escrita_sobre_o_mostrado_data()
@@ -374,6 +375,29 @@ void TesteRegistroDeOutroComputador::aluno_transferido_de_modulo()
     const bool excluido = outro.startsWith("delete");
     QCOMPARE(w.valor("cnome"), digitando ? QString("Aluno Novo") : excluido ? QString("Ana Lima") : QString("Pedro Alves"));
     QCOMPARE(mostra_codigo(w.grid1, aluno), !excluido);
+}
+
+// A row of the list whose record another desktop deleted before the clerk clicked it: the fields do not
+// keep the record shown before under its row, and a save writes nothing and says why.
+void TesteRegistroDeOutroComputador::registro_excluido_antes_de_mostrado()
+{
+    BancoTeste banco;
+    DialogosTeste d;
+    const int ana = fixture::professor("Ana Lima");
+    const int rui = fixture::professor("Rui Prado");
+    FrmCadProfessores w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w) || w.isVisible());
+    QVERIFY(seleciona_codigo(w.grid1, ana));
+    QCOMPARE(w.valor("cnome"), QString("Ana Lima"));
+    QVERIFY(outro_computador(banco.arquivo(), "delete from professores where ncodigo = ?", {rui}));
+    QVERIFY(seleciona_codigo(w.grid1, rui));
+    QCOMPARE(w.valor("cnome"), QString());
+    escreve(caixa_da_coluna(&w, "cnome"), "Ana Lima Souza");
+    clica(&w, "CmdOk");
+    QCOMPARE(d.mensagens(), QStringList{"Nada foi gravado.\n\n" + MOTIVO});
+    QCOMPARE(linhas_em_texto("select ncodigo, cnome from professores where ncodigo in (?, ?)", {ana, rui}),
+             QStringList{QString("%1|Ana Lima").arg(ana)});
 }
 
 QTEST_MAIN(TesteRegistroDeOutroComputador)
