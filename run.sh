@@ -23,10 +23,14 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target programas
 
 export FIREBIRD=$bin/firebird
-export FIREBIRD_LOCK=$raiz/dados/.firebird-lock
+# The programs find the lock folder of the database file by themselves (in shared memory, one for every
+# process on the file); the new file, opened by nobody else yet, is created with a folder of its own.
+unset FIREBIRD_LOCK
 if [ ! -f "$banco" ]; then
-  mkdir -p "$raiz/dados" "$FIREBIRD_LOCK"
-  banco/cria_banco.sh "$banco"
+  mkdir -p "$raiz/dados"
+  lock=$(mktemp -d)
+  FIREBIRD_LOCK=$lock banco/cria_banco.sh "$banco" || { rm -rf "$lock"; exit 1; }
+  rm -rf "$lock"
   chmod 600 "$banco"
   echo "Banco de dados criado em $banco"
 fi

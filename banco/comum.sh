@@ -33,6 +33,8 @@ literal() {
 
 # Runs isql-fb on the given texts, one after the other on its standard input: statements that hold a
 # password go there, never on the command line. Prints what isql-fb printed; its exit code is returned.
+# The texts are UTF-8 whatever the caller's locale: isql-fb reads its input in the locale's character set,
+# and in the POSIX one it would drop every accent of the schema's texts.
 isql_entrada() {
-    printf '%s\n' "$@" | "$ISQL" -q -bail -ch UTF8 2>&1
+    printf '%s\n' "$@" | LC_ALL=C.UTF-8 "$ISQL" -q -bail -ch UTF8 2>&1
 }

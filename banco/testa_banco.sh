@@ -7,6 +7,8 @@ set -u
 
 pasta=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ISQL=${ISQL:-isql-fb}
+# The checks are UTF-8 text; isql-fb reads them in the locale's character set.
+export LC_ALL=C.UTF-8
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/velinor-testa-banco.XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
 

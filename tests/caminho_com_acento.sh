@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # path.txt written for a database in a folder whose name has accents: the programs open it from there;
-# a folder name outside the Latin alphabet is refused with a message and nothing is written.
+# a folder name outside the Latin alphabet is refused with a message and nothing is written. All in the
+# POSIX locale (no LANG), a new user's default; only the check with isql-fb runs in a UTF-8 one.
 set -euo pipefail
+export LC_ALL=C
+unset LANG LANGUAGE
 bin=$(cd "$1" && pwd)
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
@@ -21,7 +24,7 @@ cmp "$tmp/esperado" "$pasta/path.txt" || falha "path.txt não está em Latin-1"
 saida=$(printf 'Secretaria\nabc123\nabc123\n' | FIREBIRD_LOCK="$pasta/.firebird-lock" "$pasta/cria_usuario" 2>&1) ||
   falha "o banco não foi aberto pelo path.txt: $saida"
 echo "select count(*) from usuarios where cnome = 'Secretaria';" |
-  FIREBIRD_LOCK="$pasta/.firebird-lock" isql-fb -q -user SYSDBA "$pasta/velinor.fdb" | grep -qw 1 ||
+  LC_ALL=C.UTF-8 FIREBIRD_LOCK="$pasta/.firebird-lock" isql-fb -q -user SYSDBA "$pasta/velinor.fdb" | grep -qw 1 ||
   falha "o usuário não foi gravado"
 
 # Outside the Latin alphabet, or with "=": a message, no file.

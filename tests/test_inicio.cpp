@@ -2,6 +2,7 @@
 #include "apoio/apoio.h"
 #include "escola/frm_principal.h"
 #include "nucleo/banco.h"
+#include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/inicio.h"
 #include "nucleo/perfil.h"
@@ -23,6 +24,7 @@ private slots:
     void arquivo_invalido_nao_abre_data();
     void arquivo_invalido_nao_abre();
     void arquivo_valido_mostra_principal();
+    void acentos_em_qualquer_locale();
     void usuario_sem_acesso_nao_abre();
     void traducoes_do_qt();
     void sigterm_encerra_data();
@@ -97,6 +99,27 @@ void TesteInicio::arquivo_valido_mostra_principal()
     const QByteArray conteudo = (arquivo + "=SYSDBA=" + DADOS_TESTE_SENHA).toUtf8();
     QVERIFY(inicia_com(&conteudo, d));
     QVERIFY(d.mensagens().isEmpty());
+}
+
+// Whatever the process's locale (the suite runs this in the POSIX one too, a new user's default): a
+// database in a folder with accents opens with a password with accents, and a message the database raises
+// keeps its accents.
+void TesteInicio::acentos_em_qualquer_locale()
+{
+    BancoTeste banco;
+    fecha_conexao();
+    const QString pasta = banco.pasta() + "/ação/joão";
+    QVERIFY(QDir().mkpath(pasta));
+    const QString arquivo = pasta + "/velinor.fdb";
+    QVERIFY(QFile::copy(banco.arquivo(), arquivo));
+    DialogosTeste d;
+    const QByteArray conteudo = (arquivo + "=SYSDBA=s3nhé").toLatin1();  // path.txt is Latin-1
+    QVERIFY(inicia_com(&conteudo, d, [] {
+        // the no-teacher row is kept by a rule of the database, whose text has accents
+        if (!executa_comando("delete from professores where ncodigo = 0"))
+            trata_erro(erro_banco());
+    }));
+    QCOMPARE(d.mensagens(), QStringList{"Este registro é usado pelo próprio sistema e não pode ser excluído!"});
 }
 
 // The embedded engine opens the file under any user name; a user without rights on the tables cannot

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cmath>
@@ -25,6 +26,9 @@
 #include <thread>
 
 #include <ibase.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 
 namespace {
 const char* NOME_CONEXAO = "conexao";
@@ -255,25 +259,81 @@ static bool fonte_embutida(const QString& fonte)
     return dois_pontos == 1 && fonte.size() > 2 && (fonte[2] == '\\' || fonte[2] == '/');
 }
 
-void prepara_ambiente_firebird(const QString& fonte)
+QString pasta_lock_firebird(const QString& arquivo)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    const QString nome = QString("velinor-firebird-%1-%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+    const QString memoria = "/dev/shm";
+    if (QFileInfo(memoria).isDir() && QFileInfo(memoria).isWritable())
+        return QDir(memoria).filePath(nome);
+    return QFileInfo(arquivo).absoluteDir().filePath(".firebird-lock");
+}
+
+namespace {
+// Makes the lock folder (only the folder itself, readable by its owner only) or checks the one found:
+// a folder of this user, not a link, so that no other user can reach into the lock files.
+bool prepara_pasta_lock(const QString& pasta, bool& criada, QString* erro)
+{
+    const QByteArray nome = QFile::encodeName(pasta);
+    criada = ::mkdir(nome.constData(), 0700) == 0;
+    if (criada)
+        return true;
+    struct stat st;
+    if (errno == EEXIST && ::lstat(nome.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+        return true;
+    if (erro)
+        *erro = descricao_erro_banco(-902, "lock folder " + pasta + " cannot be used: " +
+                                               (errno == EEXIST ? QString("it belongs to another user")
+                                                                : QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+}
+}
+
+bool prepara_ambiente_firebird(const QString& fonte, QString* erro, QString* pasta_criada)
 {
     if (!fonte_embutida(fonte))
-        return;
+        return true;
+    // A path that names no file is not handed to the engine: it would make its lock files for nothing,
+    // and a later connection of the process would keep their folder.
+    if (fonte.contains('/') && !QFileInfo(fonte).isFile()) {
+        if (erro)
+            *erro = descricao_erro_banco(-902, "I/O error for file \"" + fonte + "\": no such database file");
+        return false;
+    }
     if (qEnvironmentVariableIsEmpty("FIREBIRD")) {
         const QString conf = QDir(pasta_programas()).filePath("firebird");
         if (QFileInfo::exists(conf + "/firebird.conf"))
             qputenv("FIREBIRD", QFile::encodeName(conf));
     }
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        const QString pasta = QFileInfo(fonte).absoluteDir().filePath(".firebird-lock");
-        QDir().mkpath(pasta);
+        const QString pasta = pasta_lock_firebird(fonte);
+        if (pasta.isEmpty())
+            return true;  // an alias of the configuration, not a file
+        bool criada = false;
+        if (!prepara_pasta_lock(pasta, criada, erro))
+            return false;
+        if (criada && pasta_criada)
+            *pasta_criada = pasta;
         qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta));
     }
+    return true;
 }
+
+// Qt hands the database client the file name, the user and the password as UTF-8 whatever the locale,
+// while the client reads them, and writes its messages, in the character set of the process's LC_CTYPE:
+// in the POSIX locale (ASCII) a folder or password with accents does not open ("Cannot transliterate")
+// and a message loses its accents. The character type is set to UTF-8 before every connection, so that
+// both sides agree in any locale.
+static void caracteres_do_cliente_em_utf8() { std::setlocale(LC_CTYPE, "C.UTF-8"); }
 
 bool abre_conexao(const DadosConexao& dados, QString* erro)
 {
-    prepara_ambiente_firebird(dados.fonte);
+    caracteres_do_cliente_em_utf8();
+    QString pasta_lock_criada;
+    if (!prepara_ambiente_firebird(dados.fonte, erro, &pasta_lock_criada))
+        return false;
     if (QSqlDatabase::contains(NOME_CONEXAO))
         fecha_conexao();
     QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", NOME_CONEXAO);
@@ -283,6 +343,11 @@ bool abre_conexao(const DadosConexao& dados, QString* erro)
     db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
     if (!db.open()) {
         if (erro) *erro = descreve(db.lastError());
+        // A file that is no database leaves nothing behind: the lock folder made for it goes.
+        if (!pasta_lock_criada.isEmpty()) {
+            QDir(pasta_lock_criada).removeRecursively();
+            qunsetenv("FIREBIRD_LOCK");
+        }
         return false;
     }
     ++geracao_conexao;

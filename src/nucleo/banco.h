@@ -33,12 +33,21 @@ void define_pasta_programas(const QString& pasta);
 
 // --- the connection ------------------------------------------------------------------------------
 // Opens the process's one connection. A plain file path opens embedded: FIREBIRD and FIREBIRD_LOCK are
-// pointed at the programs' Firebird folder and at a folder beside the database file, unless set.
+// pointed at the programs' Firebird folder and at the file's lock folder (pasta_lock_firebird), unless
+// set. A path naming no file fails at once, with nothing created.
 bool abre_conexao(const DadosConexao& dados, QString* erro = nullptr);
 void fecha_conexao();
 bool conexao_aberta();
-// Sets FIREBIRD/FIREBIRD_LOCK for an embedded data source (done by abre_conexao).
-void prepara_ambiente_firebird(const QString& fonte);
+// Sets FIREBIRD/FIREBIRD_LOCK for an embedded data source (done by abre_conexao); false, with the
+// description in erro, for a path that names no file or a lock folder that cannot be used. pasta_criada
+// gets the lock folder when this call made it.
+bool prepara_ambiente_firebird(const QString& fonte, QString* erro = nullptr, QString* pasta_criada = nullptr);
+// The folder of the embedded engine's lock files for a database file, shared by every process that opens
+// the file: in the machine's shared memory (/dev/shm), named for the file's device and inode, however the
+// file is named. The lock files are mapped into memory; on the database's own disk, a full disk would end
+// the process by a signal in the middle of a write and leave the others waiting on its locks. Beside the
+// file (".firebird-lock") where there is no shared memory folder; empty when the file does not exist.
+QString pasta_lock_firebird(const QString& arquivo);
 
 // Error description of a failed statement, in the form "SQLCODE=<code>:<database text>".
 QString descricao_erro_banco(int sqlcode, const QString& texto);
