@@ -295,9 +295,9 @@ bool prepara_ambiente_firebird(const QString& fonte, QString* erro, QString* pas
 {
     if (!fonte_embutida(fonte))
         return true;
-    // A path that names no file is not handed to the engine: it would make its lock files for nothing,
-    // and a later connection of the process would keep their folder.
-    if (fonte.contains('/') && !QFileInfo(fonte).isFile()) {
+    // A name that is no file is not handed to the engine: it would make its lock files for nothing, in a
+    // folder that every later connection of the process keeps (the engine reads FIREBIRD_LOCK once).
+    if (!QFileInfo(fonte).isFile()) {
         if (erro)
             *erro = descricao_erro_banco(-902, "I/O error for file \"" + fonte + "\": no such database file");
         return false;
@@ -309,8 +309,6 @@ bool prepara_ambiente_firebird(const QString& fonte, QString* erro, QString* pas
     }
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
         const QString pasta = pasta_lock_firebird(fonte);
-        if (pasta.isEmpty())
-            return true;  // an alias of the configuration, not a file
         bool criada = false;
         if (!prepara_pasta_lock(pasta, criada, erro))
             return false;
@@ -343,7 +341,8 @@ bool abre_conexao(const DadosConexao& dados, QString* erro)
     db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
     if (!db.open()) {
         if (erro) *erro = descreve(db.lastError());
-        // A file that is no database leaves nothing behind: the lock folder made for it goes.
+        // A file that is no database leaves nothing behind: the lock folder made for it by this call (no
+        // other process had one for the file) goes.
         if (!pasta_lock_criada.isEmpty()) {
             QDir(pasta_lock_criada).removeRecursively();
             qunsetenv("FIREBIRD_LOCK");
@@ -399,6 +398,11 @@ MotivoFalha motivo_da_falha(const QString& descricao)
     const QString texto = descricao.section(':', 1).toLower();
     if (codigo == QString::number(SQLCODE_MUDOU_DESDE_MOSTRADO))
         return MotivoFalha::MudouDesdeMostrado;
+    // The engine's write failed for want of room: an I/O error (-902, as for a lost connection) that
+    // carries the system's reason.
+    if (texto.contains("no space left on device") || texto.contains("disk full") ||
+        texto.contains("disk quota exceeded"))
+        return MotivoFalha::DiscoCheio;
     if (codigo == "-913" || texto.contains("lock conflict") || texto.contains("operation was cancelled") ||
         texto.contains("deadlock") || texto.contains("update conflicts"))
         return MotivoFalha::Concorrencia;

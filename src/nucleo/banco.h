@@ -61,6 +61,7 @@ enum class MotivoFalha {
     ForaDeAlcance,  // the connection is lost, the server or the database cannot be reached
     TextoLongo,     // a text longer than its column, a number too big for it
     MudouDesdeMostrado,  // a write over what a window showed found the row changed or removed since
+    DiscoCheio,     // the disk holding the database (or the server's) has no room left: nothing was written
 };
 MotivoFalha motivo_da_falha(const QString& descricao);
 

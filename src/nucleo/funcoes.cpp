@@ -189,6 +189,8 @@ QString motivo_em_palavras(MotivoFalha motivo)
     case MotivoFalha::TextoLongo:
         return "Um dos textos é longo demais para o seu campo (ou um número é grande demais). Por favor "
                "verifique.";
+    case MotivoFalha::DiscoCheio:
+        return "O disco que guarda o banco de dados está cheio. Libere espaço nesse disco e tente novamente.";
     case MotivoFalha::Recusa:
         break;
     }
