@@ -8,7 +8,7 @@ bool tenta_na_turma(const std::function<bool(const std::function<bool()>&)>& rod
                     const std::function<bool(const QString&)>& passos)
 {
     bool feita = false;
-    for (int tentativa = 0; tentativa < 5 && !feita; ++tentativa) {
+    for (int tentativa = 0; tentativa < 20 && !feita; ++tentativa) {
         feita = roda([&] {
             QString situacao;
             return trava(situacao) && passos(situacao);

@@ -10,7 +10,9 @@
 // ("csituacao"), which it gives to passos to check. A class removed meanwhile fails as
 // mudou_desde_mostrado(). Two desktops that met at the lock: the one whose transaction began before the
 // other committed is refused it (update conflict); it runs again in a new transaction, which sees the
-// other's work, a few times. passos may so run more than once: it keeps nothing of a run that failed.
+// other's work, up to 20 times in all (with 5, the load run of several desktops saw a quarter of the
+// operations of 8 busy desktops on one class refused). passos may so run more than once: it keeps nothing
+// of a run that failed.
 // Failures in erro_banco(), as transacao().
 bool transacao_da_turma(qint32 classe, const std::function<bool(const QString& situacao)>& passos);
 
