@@ -2,23 +2,26 @@
 // (this program with --cliente) work on one class at once through the real windows, each for a bounded
 // number of operations and time: they enroll students, save grade sheets of its students, renumber it
 // ("Reclassificar"), re-enroll the approved students of a finalised class into it and save students in the
-// student register. Then the database is checked: no roll number twice in the class, no student twice
-// attending it, every enrollment and re-enrollment a client saw done still there, every grade sheet and
-// register save a client saw done still in what it wrote (each save appends its mark to the text the window
-// showed, so a save written over another one loses a mark), one absence row and one grade row per lesson
-// for every student saved. Every operation tried is counted, by kind: done, refused with a message, or
-// neither (a fault); an operation not tried is counted with its reason. Prints the longest wait a client
-// saw, against the lock-wait bound.
+// student register; in a second class they record drop-outs and undo them. Then the database is checked:
+// no roll number twice in the class, no student twice attending it, every enrollment and re-enrollment a
+// client saw done still there, every grade sheet and register save a client saw done still in what it wrote
+// (each save appends its mark to the text the window showed, so a save written over another one loses a
+// mark), one absence row and one grade row per lesson for every student saved, every enrollment of the
+// second class still there with a drop-out date exactly when it is a drop-out. Every operation tried is
+// counted, by kind: done, refused with a message, or neither (a fault); an operation not tried is counted
+// with its reason. Prints the longest wait a client saw, against the lock-wait bound.
 //
 //   carga_varios_computadores [clientes] [operacoes] [segundos]     (defaults 8, 15, 60)
 //
 // Needs the server in VELINOR_SERVIDOR_BANCO and its password in VELINOR_SERVIDOR_SENHA (or in the file
 // VELINOR_SERVIDOR_SENHA_ARQUIVO names), as test.sh sets them; the clients take them from the same
-// environment, never from their command line. bench/carga_varios_computadores.sh starts a server and runs it.
+// environment, never from their command line. bench/carga_varios_computadores.sh starts a server and runs
+// it.
 #include "apoio/apoio.h"
 #include "apoio/ficha_teste.h"
 #include "apoio/lancamentos_teste.h"
 #include "apoio/servidor_teste.h"
+#include "escola/frm_alunos_desistentes.h"
 #include "escola/frm_cad_aluno.h"
 #include "escola/frm_matriculas.h"
 #include "escola/frm_rematricula.h"
@@ -44,7 +47,10 @@ namespace {
 const int ALUNOS_FORA = 40;    // students the clients enroll
 const int ALUNOS_DENTRO = 10;  // enrolled from the start, for the grade sheets
 const int APROVADOS = 12;      // approved in the finalised class, for the re-enrollments
-const char* const OPERACOES[] = {"matrícula", "ficha", "reclassificação", "rematrícula", "cadastro de aluno"};
+const int MOVIDOS = 8;         // attending the second class, for the drop-outs
+const char* const OPERACOES[] = {"matrícula",         "ficha",       "reclassificação",
+                                 "rematrícula",       "cadastro de aluno", "desistência",
+                                 "estorno de desistência"};
 
 int sorteia(int n) { return int(QRandomGenerator::global()->bounded(n)); }
 
@@ -80,7 +86,7 @@ struct Resultado {
 };
 
 // The outcome of one operation tried: done, or refused with a message, or neither.
-void conta(Resultado& res, const QString& tipo, bool feita, bool avisou)
+void anota(Resultado& res, const QString& tipo, bool feita, bool avisou)
 {
     Contagem& c = res.por_tipo[tipo];
     ++(feita ? c.feitas : avisou ? c.recusadas : c.caladas);
@@ -103,6 +109,21 @@ void seleciona_classe(QTableWidget* g, int classe)
     for (int r = 0; r < g->rowCount(); ++r)
         if (codigo_da_linha(g, r) == classe)
             g->setCurrentCell(r, 1);
+}
+
+// A click on a random one of the first rows (at most maximo) of a list that hold a record; its row, or -1
+// when the list holds none.
+int clica_em_linha_sorteada(QTableWidget* g, int maximo = 1 << 30)
+{
+    int linhas = 0;
+    while (linhas < g->rowCount() && linhas < maximo && codigo_da_linha(g, linhas) != 0)
+        ++linhas;
+    if (linhas == 0)
+        return -1;
+    const int linha = sorteia(linhas);
+    g->setCurrentCell(linha, 1);
+    emit g->cellClicked(linha, 1);
+    return linha;
 }
 
 // One enrollment through the window: a random student of the lookup's list.
@@ -144,7 +165,7 @@ void matricula(int classe, DialogosTeste& d, Resultado& res)
     // A changed roll number is told, and the enrollment is done.
     if (!ficou_aberto)
         res.matriculados << aluno;
-    conta(res, OPERACOES[0], !ficou_aberto, d.mensagens().size() > mensagens);
+    anota(res, OPERACOES[0], !ficou_aberto, d.mensagens().size() > mensagens);
 }
 
 // One grade sheet save: a random student, a grade typed, the client's mark appended to the remark shown.
@@ -174,7 +195,7 @@ void ficha(int classe, int cliente, int n, DialogosTeste& d, Resultado& res)
     const bool gravou = gravada.contains(marca + " ") || gravada.endsWith(marca);
     if (gravou)
         res.marcas_ficha << QString::number(matricula) + "_" + marca.trimmed();
-    conta(res, OPERACOES[1], gravou, d.mensagens().size() > mensagens);
+    anota(res, OPERACOES[1], gravou, d.mensagens().size() > mensagens);
 }
 
 // "Reclassificar" on the class, confirmed.
@@ -185,7 +206,7 @@ void reclassifica(int classe, DialogosTeste& d, Resultado& res)
     const int mensagens = int(d.mensagens().size());
     cronometra(res, [&] { filho<QPushButton>(&w, "Command4")->click(); });
     const bool avisou = d.mensagens().size() > mensagens;
-    conta(res, OPERACOES[2], !avisou, avisou);
+    anota(res, OPERACOES[2], !avisou, avisou);
 }
 
 // A re-enrollment of some of the approved students of the finalised class (each ticked or not at random)
@@ -217,7 +238,7 @@ void rematricula(DialogosTeste& d, Resultado& res)
     const bool feita = avisou && d.ultima().startsWith("Ok!");
     if (feita)
         res.matriculados << marcados;
-    conta(res, OPERACOES[3], feita, avisou);
+    anota(res, OPERACOES[3], feita, avisou);
 }
 
 // A save in the student register: a random student of the first rows of its list, the client's mark
@@ -227,14 +248,9 @@ void cadastro(int cliente, int n, DialogosTeste& d, Resultado& res)
     frmCadAluno w;
     w.show();
     auto* g = filho<QTableWidget>(&w, "grid1");
-    int linhas = 0;
-    while (linhas < g->rowCount() && linhas < 20 && codigo_da_linha(g, linhas) != 0)
-        ++linhas;
-    if (linhas == 0)
+    const int linha = clica_em_linha_sorteada(g, 20);
+    if (linha < 0)
         return nao_tentou(res, OPERACOES[4], "lista de alunos vazia");
-    const int linha = sorteia(linhas);
-    g->setCurrentCell(linha, 1);
-    emit g->cellClicked(linha, 1);
     const int aluno = codigo_da_linha(g, linha);
     auto* campo = filho<QLineEdit>(&w, "Text19");
     const QString marca = QString(" c%1n%2").arg(cliente).arg(n);
@@ -245,7 +261,43 @@ void cadastro(int cliente, int n, DialogosTeste& d, Resultado& res)
     const bool gravou = gravada.contains(marca + " ") || gravada.endsWith(marca);
     if (gravou)
         res.marcas_cadastro << QString::number(aluno) + "_" + marca.trimmed();
-    conta(res, OPERACOES[4], gravou, d.mensagens().size() > mensagens);
+    anota(res, OPERACOES[4], gravou, d.mensagens().size() > mensagens);
+}
+
+// A drop-out of a random student of the second class when the window shows him attending (the client's
+// mark as the remark), or its undo when it shows him dropped out.
+void desistencia(int classe, int cliente, int n, DialogosTeste& d, Resultado& res)
+{
+    FrmAlunosDesistentes w;
+    w.show();
+    seleciona_classe(filho<QTableWidget>(&w, "Grid1"), classe);
+    auto* g = filho<QTableWidget>(&w, "Grid2");
+    const int linha = clica_em_linha_sorteada(g);
+    if (linha < 0)
+        return nao_tentou(res, OPERACOES[5], "classe sem alunos");
+    const int matricula = codigo_da_linha(g, linha);
+    const QString situacao = texto_da_celula(g, linha, 2);
+    const int mensagens = int(d.mensagens().size());
+    if (situacao == "Cursando") {
+        const QString marca = QString("c%1n%2").arg(cliente).arg(n);
+        filho<QLineEdit>(&w, "Text1")->setText("15/05/2013");
+        filho<QLineEdit>(&w, "Text2")->setText(marca);
+        cronometra(res, [&] { filho<QPushButton>(&w, "Command1")->click(); });
+        const bool feita =
+            consulta("select cobs from alunos_classe where ncodigo = ? and csituacao = 'Desistente'", {matricula})
+                .toString() == marca;
+        anota(res, OPERACOES[5], feita, d.mensagens().size() > mensagens);
+    } else if (situacao == "Desistente") {
+        cronometra(res, [&] { filho<QPushButton>(&w, "Command2")->click(); });
+        // The confirmation is a question, not a message; a refusal adds a message.
+        const bool avisou = d.mensagens().size() > mensagens;
+        const bool feita = !avisou && conta("select count(*) from alunos_classe where ncodigo = ? and "
+                                            "csituacao = 'Cursando' and ddata_desistencia is null",
+                                            {matricula}) == 1;
+        anota(res, OPERACOES[6], feita, avisou);
+    } else {
+        nao_tentou(res, OPERACOES[5], "aluno nem cursando nem desistente");
+    }
 }
 
 // The server's password: from the environment, or from the file it names.
@@ -262,7 +314,7 @@ QJsonArray em_json(const QStringList& l) { return QJsonArray::fromStringList(l);
 
 int cliente(const QStringList& a)
 {
-    // --cliente <n> <fonte> <classe> <ano> <operacoes> <segundos>
+    // --cliente <n> <fonte> <classe> <ano> <operacoes> <segundos> <classe dos movimentos>
     const int n = a[2].toInt();
     if (!abre_conexao({a[3], "SYSDBA", senha_do_servidor()})) {
         std::printf("cliente %d: sem conexão\n", n);
@@ -276,12 +328,13 @@ int cliente(const QStringList& a)
     DialogosTeste d;
     Resultado res;
     for (int i = 0; i < operacoes && relogio.elapsed() < a[7].toInt() * 1000; ++i) {
-        switch ((i + n) % 5) {
+        switch ((i + n) % 6) {
         case 0: matricula(classe, d, res); break;
         case 1: ficha(classe, n, i, d, res); break;
         case 2: reclassifica(classe, d, res); break;
         case 3: rematricula(d, res); break;
-        default: cadastro(n, i, d, res); break;
+        case 4: cadastro(n, i, d, res); break;
+        default: desistencia(a[8].toInt(), n, i, d, res); break;
         }
     }
     QJsonObject tipos;
@@ -320,7 +373,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() >= 8 && a[1] == "--cliente")
+    if (a.size() >= 9 && a[1] == "--cliente")
         return cliente(a);
 
     const int clientes = a.size() > 1 ? std::max(1, a[1].toInt()) : 8;
@@ -346,6 +399,11 @@ int main(int argc, char** argv)
     for (int i = 1; i <= APROVADOS; ++i)
         fixture::matricula(fixture::aluno(QString("Aprovado %1").arg(i, 2, 10, QChar('0'))), origem, "Aprovado", i);
     executa_comando("update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = ?", {origem});
+    // The class of the drop-outs.
+    const int movimentos = fixture::classe(fixture::curso_do_ano(fixture::curso("Curso dos Movimentos"), t.ano),
+                                           t.tipo_classe, t.professor);
+    for (int i = 1; i <= MOVIDOS; ++i)
+        fixture::matricula(fixture::aluno(QString("Movido %1").arg(i, 2, 10, QChar('0'))), movimentos, "Cursando", i);
     const int linhas_antes = conta("select count(*) from alunos_classe");
 
     QElapsedTimer relogio;
@@ -355,7 +413,7 @@ int main(int argc, char** argv)
         auto p = std::make_unique<QProcess>();
         p->start(QCoreApplication::applicationFilePath(),
                  {"--cliente", QString::number(n), banco.fonte(), QString::number(t.classe), QString::number(t.ano),
-                  QString::number(operacoes), QString::number(segundos)});
+                  QString::number(operacoes), QString::number(segundos), QString::number(movimentos)});
         processos.push_back(std::move(p));
     }
     QMap<QString, Contagem> por_tipo;
@@ -413,6 +471,11 @@ int main(int argc, char** argv)
               "and (select count(*) from faltas_bimestrais f where f.naluno_classe = ac.ncodigo) <> 1",
               {t.classe});
     const int linhas_depois = conta("select count(*) from alunos_classe");
+    const int movimentos_errados =
+        MOVIDOS - conta("select count(*) from alunos_classe where nperiodo_curso_classe = ? and "
+                        "((csituacao = 'Cursando' and ddata_desistencia is null) or "
+                        "(csituacao = 'Desistente' and ddata_desistencia is not null))",
+                        {movimentos});
 
     std::printf("%d clientes, até %d operações cada, %.1f s\n", clientes, operacoes, duracao / 1000.0);
     Contagem total;
@@ -440,12 +503,13 @@ int main(int argc, char** argv)
                 linhas_antes, linhas_depois, chamadas_repetidas, cursando_duas_vezes, matriculas_perdidas,
                 int(matriculados.size()));
     std::printf("gravações de ficha perdidas: %d de %d; gravações do cadastro de alunos perdidas: %d de %d; "
-                "linhas de notas ou faltas faltando: %d\n",
+                "linhas de notas ou faltas faltando: %d; matrículas da classe dos movimentos faltando ou "
+                "incoerentes: %d de %d\n",
                 fichas_perdidas, int(marcas_ficha.size()), cadastros_perdidos, int(marcas_cadastro.size()),
-                linhas_faltando);
+                linhas_faltando, movimentos_errados, MOVIDOS);
     const bool ok = chamadas_repetidas == 0 && cursando_duas_vezes == 0 && matriculas_perdidas == 0 &&
-                    fichas_perdidas == 0 && cadastros_perdidos == 0 && linhas_faltando == 0 && total.caladas == 0 &&
-                    sem_resultado == 0;
+                    fichas_perdidas == 0 && cadastros_perdidos == 0 && linhas_faltando == 0 &&
+                    movimentos_errados == 0 && total.caladas == 0 && sem_resultado == 0;
     std::printf("%s\n", ok ? "banco consistente" : "FALHA");
     return ok ? 0 : 1;
 }
