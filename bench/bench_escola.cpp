@@ -25,6 +25,7 @@
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/lista_sob_demanda.h"
 #include "nucleo/padrao_cadastro.h"
 #include "nucleo/perfil.h"
 #include <QApplication>
@@ -127,12 +128,59 @@ int main(int argc, char** argv)
     // statements before on the schema before.
     const QString antes = "o comando de antes sem os índices, lendo todas as linhas";
     const QString mesmo = "o mesmo comando lendo só as linhas que a janela leu";
+    // A list with rows left counts them after showing the first ones: its own statements run the count too.
+    const auto e_conta = [&](const QString& sql, const QVariantList& valores, int n) {
+        const int lidas = le(puro, sql, valores, n + 1);
+        if (lidas > n)  // rows left after those shown
+            le(puro, comando_de_contagem(sql), valores);
+        return std::min(lidas, n);
+    };
     abertura<frmCadAluno>("abrir o cadastro de alunos", "grid1", rodadas,
-                          {{mesmo, [&](int n) { return le(puro, CADASTRO_ANTES, {}, n); }},
+                          {{mesmo, [&](int n) { return e_conta(CADASTRO_ANTES, {}, n); }},
                            {antes, [&](int) { return le(antigo, CADASTRO_ANTES); }, true}});
     abertura<FrmConsultaAlunos>("abrir a consulta de alunos sem matrícula em curso", "grid1", rodadas,
-                                {{mesmo, [&](int n) { return le(puro, CONSULTA, {}, n); }},
+                                {{mesmo, [&](int n) { return e_conta(CONSULTA, {}, n); }},
                                  {antes, [&](int) { return le(antigo, CONSULTA_ANTES); }, true}});
+
+    // Ctrl+End in the open student register, every row read into the grid, against the same statement
+    // reading every row, and, apart, against the statement before on the schema before.
+    {
+        Medida m, depois;
+        int linhas = 0;
+        for (int r = 0; r <= rodadas; ++r) {
+            frmCadAluno w;
+            w.show();
+            QCoreApplication::processEvents();  // the first rows and their count
+            auto* g = w.findChild<QTableWidget*>("grid1");
+            if (!g)
+                falha("o cadastro de alunos não tem a lista");
+            g->setFocus();
+            const double p = cronometra([&] {
+                QKeyEvent fim(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+                QCoreApplication::sendEvent(g, &fim);
+                QCoreApplication::processEvents();
+            });
+            linhas = 0;
+            for (int l = 0; l < g->rowCount(); ++l)
+                linhas += codigo_da_linha(g, l) != 0;
+            int todas = 0, antes_todas = 0;
+            const double ref = cronometra([&] { todas = le(puro, CADASTRO_ANTES); });
+            const double ref_antes = cronometra([&] { antes_todas = le(antigo, CADASTRO_ANTES); });
+            if (linhas != todas || g->rowCount() != todas || antes_todas != todas)
+                falha(QString("Ctrl+End: a lista tem %1 linhas, %2 lidas; o comando leu %3, o de antes %4")
+                          .arg(g->rowCount()).arg(linhas).arg(todas).arg(antes_todas));
+            if (r > 0) {
+                m.programa << p;
+                m.referencia << ref;
+                depois.programa << p;
+                depois.referencia << ref_antes;
+            }
+        }
+        m.nome = QString("Ctrl+End no cadastro de alunos (contra o mesmo comando lendo todas as linhas), %1 linhas").arg(linhas);
+        m.imprime();
+        depois.nome = QString("Ctrl+End no cadastro de alunos, antes e depois: %1, %2 linhas").arg(antes).arg(linhas);
+        depois.imprime_antes_depois();
+    }
 
     // A search in the open student register, by a name few students have and by one many have, against the
     // window's search statement reading the rows the window read, and, apart, against the search before on
@@ -180,7 +228,7 @@ int main(int argc, char** argv)
                     falha(QString("busca de %1: a janela mostrou %2 linhas, o comando achou %3")
                               .arg(texto).arg(linhas).arg(achadas));
                 int lidas = 0;
-                const double mesma = cronometra([&] { lidas = le(puro, busca, {padrao_busca(texto, false)}, linhas); });
+                const double mesma = cronometra([&] { lidas = e_conta(busca, {padrao_busca(texto, false)}, linhas); });
                 if (lidas < linhas)
                     falha(QString("busca de %1: a janela mostrou %2 linhas, o seu comando leu %3")
                               .arg(texto).arg(linhas).arg(lidas));

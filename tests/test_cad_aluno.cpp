@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -111,6 +113,28 @@ public:
         QTest::keyClick(caixa("CaixaDeBusca"), Qt::Key_Return);
     }
 };
+
+// Drags the scroll bar's thumb with the mouse to a point of its groove (0 the top, 1 the bottom).
+void arrasta_o_cursor(QScrollBar* barra, double ponto)
+{
+    QStyleOptionSlider o;
+    o.initFrom(barra);
+    o.orientation = barra->orientation();
+    o.minimum = barra->minimum();
+    o.maximum = barra->maximum();
+    o.sliderPosition = barra->sliderPosition();
+    o.sliderValue = barra->value();
+    o.singleStep = barra->singleStep();
+    o.pageStep = barra->pageStep();
+    const QRect cursor = barra->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, barra);
+    const QRect sulco = barra->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, barra);
+    const QPoint de = cursor.center();
+    const QPoint para(de.x(), sulco.top() + int(ponto * sulco.height()));
+    QTest::mousePress(barra, Qt::LeftButton, {}, de);
+    QMouseEvent move(QEvent::MouseMove, para, barra->mapToGlobal(para), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(barra, &move);
+    QTest::mouseRelease(barra, Qt::LeftButton, {}, para);
+}
 
 }  // namespace
 
@@ -554,7 +578,7 @@ void TesteCadAluno::lista_longa_lida_por_partes()
     QCOMPARE(todos.size(), 3000);
     Janela w;
     QTableWidget* g = w.grade();
-    const int primeiras = g->rowCount();
+    const int primeiras = int(linhas_da_grade(g).size());
     QVERIFY2(primeiras > 20 && primeiras < 3000, qPrintable(QString::number(primeiras)));
     QCOMPARE(linhas_da_grade(g), todos.mid(0, primeiras));
     QCOMPARE(w.caixa("Text1")->text(), todos[0].section('|', 1));
@@ -569,19 +593,26 @@ void TesteCadAluno::lista_longa_lida_por_partes()
     };
     QCOMPARE(plano_da_lista(), QString("PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)"));
 
-    g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
-    const int rolando = g->rowCount();
-    QVERIFY(rolando > primeiras);
-    g->setFocus();
-    for (int i = 0; i < rolando && g->rowCount() == rolando; ++i)
-        QTest::keyClick(g, Qt::Key_PageDown);
-    QVERIFY(g->rowCount() > rolando && g->rowCount() < 3000);
-    QCOMPARE(linhas_da_grade(g), todos.mid(0, g->rowCount()));
-
-    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(linhas_da_grade(g), todos);
-    QCOMPARE(g->currentRow(), 2999);
-    QCOMPARE(w.caixa("Text1")->text(), todos.last().section('|', 1));
+    // Once counted, the grid holds every row of the list, the rows after the first ones not read yet: its
+    // scroll bar spans the whole list. The thumb dragged to the middle and to the bottom shows the rows
+    // there, read in the statement's order up to them.
+    QTRY_COMPARE(g->rowCount(), 3000);
+    QCOMPARE(linhas_da_grade(g).size(), primeiras);
+    QScrollBar* barra = g->verticalScrollBar();
+    for (const double ponto : {0.5, 1.0}) {
+        arrasta_o_cursor(barra, ponto);
+        const int topo = g->rowAt(0);
+        const int fim = g->rowAt(g->viewport()->height() - 1) >= 0 ? g->rowAt(g->viewport()->height() - 1) : 2999;
+        QVERIFY2(topo > primeiras && fim > topo, qPrintable(QString("%1 %2").arg(topo).arg(fim)));
+        const QStringList lidas = linhas_da_grade(g);
+        QVERIFY2(lidas.size() > fim && (ponto == 1.0 || lidas.size() < 3000), qPrintable(QString::number(lidas.size())));
+        QCOMPARE(lidas, todos.mid(0, lidas.size()));
+    }
+    // The last student of the list at the bottom of the grid.
+    QCOMPARE(barra->value(), barra->maximum());
+    QCOMPARE(texto_da_celula(g, 2999, 1), todos.last().section('|', 1));
+    QVERIFY(g->viewport()->rect().contains(g->visualItemRect(g->item(2999, 1)).center()));
+    QCOMPARE(g->rowCount(), 3000);
 
     w.busca("aluno 01");
     QCOMPARE(plano_da_lista(), QString("PLAN SORT (ALUNOS NATURAL)"));
@@ -589,12 +620,16 @@ void TesteCadAluno::lista_longa_lida_por_partes()
         QString("select ncodigo,cnome from alunos where ntipo =2 and cnome like ?") + ESCAPE_BUSCA + " order by cnome",
         {"%Aluno 01%"});
     QCOMPARE(achados.size(), 1000);
-    QVERIFY(g->rowCount() < 1000);
-    QCOMPARE(linhas_da_grade(g), achados.mid(0, g->rowCount()));
+    const int primeiros_achados = int(linhas_da_grade(g).size());
+    QVERIFY(primeiros_achados < 1000);
+    QCOMPARE(linhas_da_grade(g), achados.mid(0, primeiros_achados));
     QCOMPARE(w.caixa("Text1")->text(), achados[0].section('|', 1));
+    QTRY_COMPARE(g->rowCount(), 1000);
     g->setFocus();
     QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(linhas_da_grade(g), achados);
+    QCOMPARE(g->currentRow(), 999);
+    QCOMPARE(w.caixa("Text1")->text(), achados.last().section('|', 1));
     QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
 }
 

@@ -101,6 +101,7 @@ private slots:
     void operacao_na_turma_data();
     void operacao_na_turma();
     void conexao_volta();
+    void lista_longa_com_a_conexao_perdida_data();
     void lista_longa_com_a_conexao_perdida();
 };
 
@@ -463,10 +464,19 @@ void TesteVariosComputadores::conexao_volta()
     QCOMPARE(ano_letivo_atual, qint16(c.t.ano));
 }
 
-// The server drops the connection while the student register shows the first rows of a long list: going
-// to its end ends the list quietly at the rows it has, and the next search reads anew.
+void TesteVariosComputadores::lista_longa_com_a_conexao_perdida_data()
+{
+    QTest::addColumn<bool>("fora_de_alcance");
+    QTest::newRow("a conexão volta") << false;
+    QTest::newRow("o banco fora de alcance") << true;
+}
+
+// The server drops the connection while the student register shows the first rows of a long list. Going
+// to its end reads the rest when the database is there again; when it is out of reach the clerk is told
+// the list is not whole, and it holds only the rows it shows. The next search reads anew.
 void TesteVariosComputadores::lista_longa_com_a_conexao_perdida()
 {
+    QFETCH(bool, fora_de_alcance);
     Cenario c;
     PREPARA(c);
     QVERIFY(fixture::alunos(3000, "Aluno"));
@@ -478,24 +488,45 @@ void TesteVariosComputadores::lista_longa_com_a_conexao_perdida()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto* g = filho<QTableWidget>(&w, "grid1");
-    QVERIFY(g->rowCount() > 0 && g->rowCount() < todos.size());
+    const int primeiras = int(linhas_da_grade(g).size());
+    QVERIFY(primeiras > 0 && primeiras < todos.size());
+    QTRY_COMPARE(g->rowCount(), todos.size());
 
     const QVariant eu = consulta("select current_connection from rdb$database");
-    QVERIFY(c.banco.outro_executa("delete from mon$attachments where mon$attachment_id = ?", {eu}));
+    if (fora_de_alcance)
+        QVERIFY(c.banco.gfix({"-shut", "full", "-force", "0"}));
+    else
+        QVERIFY(c.banco.outro_executa("delete from mon$attachments where mon$attachment_id = ?", {eu}));
     g->setFocus();
     QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
-    QVERIFY(g->rowCount() < todos.size());
-    QCOMPARE(linhas_da_grade(g), todos.mid(0, g->rowCount()));
-    QCOMPARE(c.d.mensagens(), QStringList());
+    if (fora_de_alcance) {
+        // The rows the client had received before the server went are shown; no more.
+        const QStringList lidas = linhas_da_grade(g);
+        QVERIFY(lidas.size() >= primeiras && lidas.size() < todos.size());
+        QCOMPARE(lidas, todos.mid(0, lidas.size()));
+        QCOMPARE(g->rowCount(), lidas.size());
+        QCOMPARE(c.d.mensagens().size(), 1);
+        QVERIFY2(c.d.ultima().startsWith(QString("A lista não pôde ser lida inteira: mostra só as suas %1 primeiras "
+                                                 "linhas.").arg(lidas.size())) &&
+                     c.d.ultima().contains("não está acessível"),
+                 qPrintable(c.d.ultima()));
+        QVERIFY(c.banco.gfix({"-online"}));
+        c.d.limpa();
+    } else {
+        QCOMPARE(linhas_da_grade(g), todos);
+        QCOMPARE(g->currentRow(), todos.size() - 1);
+        QCOMPARE(c.d.mensagens(), QStringList());
+    }
 
     auto* busca = filho<QLineEdit>(&w, "CaixaDeBusca");
     busca->setFocus();
     busca->setText("aluno 01");
     QTest::keyClick(busca, Qt::Key_Return);
-    QVERIFY(g->rowCount() > 0 && g->rowCount() < achados.size());
+    QVERIFY(linhas_da_grade(g).size() > 0 && linhas_da_grade(g).size() < achados.size());
     g->setFocus();
     QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(linhas_da_grade(g), achados);
+    QCOMPARE(g->rowCount(), achados.size());
     QCOMPARE(c.d.mensagens(), QStringList());
 }
 

@@ -168,16 +168,16 @@ void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, co
         grade->setCurrentCell(inicio, std::min(1, colunas - 1));
 }
 
-void acrescenta_linhas(QTableWidget* grade, const QVector<QVariantList>& linhas)
+void poe_linhas_a_partir(QTableWidget* grade, const QVector<QVariantList>& linhas, int primeira)
 {
     if (linhas.isEmpty())
         return;
-    const int inicio = grade->rowCount();
     grade->setUpdatesEnabled(false);
-    grade->setRowCount(inicio + int(linhas.size()));
+    if (grade->rowCount() < primeira + int(linhas.size()))
+        grade->setRowCount(primeira + int(linhas.size()));
     {
         const QSignalBlocker sem_sinais(grade->model());
-        poe_linhas(grade, linhas, inicio);
+        poe_linhas(grade, linhas, primeira);
     }
     grade->viewport()->update();
     grade->setUpdatesEnabled(true);

@@ -43,9 +43,9 @@ struct OpcoesGrade {
 // rows (row 0 itself is not drawn); otherwise the rows start at 0.
 void preenche_grade(QTableWidget* grade, const QVector<QVariantList>& linhas, const OpcoesGrade& opcoes);
 void preenche_grade(QTableWidget* grade, const Registros& r, const OpcoesGrade& opcoes);
-// Adds rows after the last row of a grid filled by preenche_grade (a list read a part at a time); the
-// current row and the scroll position stay.
-void acrescenta_linhas(QTableWidget* grade, const QVector<QVariantList>& linhas);
+// Puts rows into a grid filled by preenche_grade from its row primeira on (a list read a part at a time,
+// into rows it holds already or added after its last row); the current row and the scroll position stay.
+void poe_linhas_a_partir(QTableWidget* grade, const QVector<QVariantList>& linhas, int primeira);
 // Makes every text of the grid's own header show whole (wrapped, columns widened for a long word);
 // preenche_grade does it for the grids with a header.
 void cabecalho_inteiro(QTableWidget* grade);

@@ -4,22 +4,48 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
+
+QString comando_de_contagem(const QString& sql)
+{
+    // The last "order by" outside parentheses and quoted text, followed by nothing but the columns it
+    // names, is left out; any other statement is counted whole.
+    int profundidade = 0, ordem = -1;
+    bool aspas = false;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == '\'')
+            aspas = !aspas;
+        else if (aspas)
+            continue;
+        else if (c == '(')
+            ++profundidade;
+        else if (c == ')')
+            --profundidade;
+        else if (profundidade == 0 && sql.mid(i, 8).compare("order by", Qt::CaseInsensitive) == 0 &&
+                 (i == 0 || !sql[i - 1].isLetterOrNumber()))
+            ordem = i;
+    }
+    static const QRegularExpression colunas(R"(^order by\s+[\w$.]+(\s+(asc|desc))?(\s*,\s*[\w$.]+(\s+(asc|desc))?)*\s*$)",
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString corpo = ordem >= 0 && colunas.match(sql.mid(ordem)).hasMatch() ? sql.left(ordem) : sql;
+    return "select count(*) from (" + corpo + ")";
+}
 
 ListaSobDemanda::ListaSobDemanda(QTableWidget* grade) : QObject(grade), grade_(grade)
 {
     grade_->installEventFilter(this);
-    // Near the end of the rows read: by the scroll bar (wheel, drag, arrows) or by the current row.
-    connect(grade_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
-        const QScrollBar* barra = grade_->verticalScrollBar();
-        if (valor + barra->pageStep() >= barra->maximum())
-            le_mais();
-    });
+    grade_->viewport()->installEventFilter(this);
+    // The rows in view, and a page beyond them, are read: wherever the scroll bar goes (wheel, drag,
+    // arrows) and wherever the current row goes.
+    connect(grade_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { le_o_que_se_ve(); });
     connect(grade_, &QTableWidget::currentCellChanged, this, [this](int linha) {
-        if (linha >= 0 && linha + linhas_em_vista() + 1 >= grade_->rowCount())
-            le_mais();
+        if (linha >= 0)
+            le_ate(linha + linhas_em_vista());
     });
 }
 
@@ -44,27 +70,76 @@ bool ListaSobDemanda::abre(const QString& sql, const QVariantList& valores, cons
         cursor->le(primeiras, lote);
     if (!cursor->erro().isEmpty()) {
         erro_ = cursor->erro();
-        avisa(erro_);
+        if (avisa_falhas || motivo_da_falha(erro_) == MotivoFalha::TextoLongo)  // the clerk's own text
+            avisa(erro_);
         return false;
     }
     cursor_ = std::move(cursor);  // the statement of the list shown before is closed
+    sql_ = sql;
+    valores_ = valores;
     lote_ = lote;
     linhas_ = int(primeiras.size());
-    const QScopedValueRollback enchendo(lendo_, true);  // the grid's own moves while it fills read nothing
-    preenche_grade(grade_, primeiras, opcoes);
+    inicio_ = opcoes.cabecalho.isEmpty() ? 0 : 1;
+    minimo_ = opcoes.minimo_linhas;
+    total_ = completa() ? linhas_ : -1;
+    const quint64 esta = ++abertura_;
+    {
+        const QScopedValueRollback enchendo(lendo_, true);  // the grid's own moves while it fills read nothing
+        preenche_grade(grade_, primeiras, opcoes);
+    }
+    if (!completa())
+        QTimer::singleShot(0, this, [this, esta] {
+            if (esta == abertura_)
+                conta();
+        });
     return true;
 }
 
 void ListaSobDemanda::esvazia(const OpcoesGrade& opcoes)
 {
     cursor_.reset();
+    ++abertura_;
     linhas_ = 0;
+    total_ = 0;
     const QScopedValueRollback enchendo(lendo_, true);
     preenche_grade(grade_, QVector<QVariantList>{}, opcoes);
 }
 
+void ListaSobDemanda::conta()
+{
+    if (completa() || total_ >= 0)
+        return;
+    CursorLeitura contagem;
+    QVector<QVariantList> n;
+    if (!contagem.abre(comando_de_contagem(sql_), valores_) || contagem.le(n, 1) != 1)
+        return;  // the scroll bar spans the rows read; reading on tells what fails
+    total_ = std::max(linhas_, n[0].value(0).toInt());
+    {
+        const QScopedValueRollback lendo(lendo_, true);
+        grade_->setRowCount(std::max(inicio_ + total_, minimo_));
+    }
+    le_o_que_se_ve();
+}
+
 void ListaSobDemanda::le_mais() { le(lote_); }
 void ListaSobDemanda::le_tudo() { le(-1); }
+
+void ListaSobDemanda::le_ate(int linha_da_grade)
+{
+    const int faltam = linha_da_grade - inicio_ + 1 - linhas_;
+    if (faltam > 0)
+        le(std::max(faltam, lote_));
+}
+
+void ListaSobDemanda::le_o_que_se_ve()
+{
+    if (lendo_)
+        return;
+    int ultima = grade_->rowAt(grade_->viewport()->height() - 1);
+    if (ultima < 0)
+        ultima = grade_->rowCount() - 1;
+    le_ate(ultima + linhas_em_vista());
+}
 
 void ListaSobDemanda::le(int maximo)
 {
@@ -73,22 +148,53 @@ void ListaSobDemanda::le(int maximo)
     const QScopedValueRollback lendo(lendo_, true);
     QVector<QVariantList> mais;
     cursor_->le(mais, maximo);
+    // A lost connection: the statement again, past the rows read, for the rows still wanted.
+    if (!cursor_->erro().isEmpty() && motivo_da_falha(cursor_->erro()) == MotivoFalha::ForaDeAlcance) {
+        const int lidas = linhas_ + int(mais.size());
+        if (retoma(lidas) && (maximo < 0 || mais.size() < maximo))
+            cursor_->le(mais, maximo < 0 ? -1 : maximo - int(mais.size()));
+    }
+    poe_linhas_a_partir(grade_, mais, inicio_ + linhas_);
     linhas_ += int(mais.size());
-    acrescenta_linhas(grade_, mais);
     const QString erro = cursor_->erro();
     if (!erro.isEmpty()) {
-        // The list ends at what it shows; a lost connection is found again by the next statement.
+        // The list holds the rows it shows, and the clerk knows it is not whole.
         erro_ = erro;
-        if (motivo_da_falha(erro) != MotivoFalha::ForaDeAlcance)
-            avisa(erro);
+        cursor_.reset();
+        acaba_em(linhas_);
+        avisa_falha_banco(erro, QString("A lista não pôde ser lida inteira: mostra só as suas %1 primeiras linhas.")
+                                    .arg(linhas_));
+    } else if (completa()) {
+        acaba_em(linhas_);
     }
 }
 
-void ListaSobDemanda::avisa(const QString& erro) const
+bool ListaSobDemanda::retoma(int lidas)
 {
-    if (avisa_falhas)
-        avisa_falha_banco(erro, "Não foi possível ler o banco de dados.");
+    auto cursor = std::make_unique<CursorLeitura>();
+    if (!cursor->abre(sql_, valores_)) {
+        cursor_ = std::move(cursor);  // its failure is the list's
+        return false;
+    }
+    QVector<QVariantList> descartadas;
+    for (int faltam = lidas; faltam > 0 && cursor->aberto(); faltam -= int(descartadas.size())) {
+        descartadas.clear();
+        if (cursor->le(descartadas, std::min(faltam, 1000)) == 0)
+            break;
+    }
+    cursor_ = std::move(cursor);
+    return cursor_->erro().isEmpty();
 }
+
+void ListaSobDemanda::acaba_em(int linhas)
+{
+    total_ = linhas;
+    const int grade = std::max(inicio_ + linhas, minimo_);
+    if (grade_->rowCount() != grade)
+        grade_->setRowCount(grade);
+}
+
+void ListaSobDemanda::avisa(const QString& erro) const { avisa_falha_banco(erro, "Não foi possível ler o banco de dados."); }
 
 bool ListaSobDemanda::eventFilter(QObject* o, QEvent* e)
 {
@@ -98,5 +204,8 @@ bool ListaSobDemanda::eventFilter(QObject* o, QEvent* e)
         if (k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier))
             le_tudo();
     }
+    // More rows in view.
+    if (o == grade_->viewport() && e->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { le_o_que_se_ve(); });
     return QObject::eventFilter(o, e);
 }
