@@ -359,7 +359,7 @@ void TesteMatriculas::programa_sem_ponto_de_onibus()
     fixture::aluno("Rui Etr", 1);
     FrmMatriculas w;
     auto* g2 = filho<QTableWidget>(&w, "Grid2");
-    QCOMPARE(g2->columnCount(), 6);
+    QCOMPARE(cabecalho_a_vista(g2), (QStringList{"N. Chamada", "Aluno", "Data da matricula", "Status"}));
     QCOMPARE(g2->columnWidth(2), twips(4800));
     bool sem_caixa = false;
     c.d.janelas << [&](QDialog* j) {

@@ -9,6 +9,7 @@
 #include "cadastros/frm_cad_usuario.h"
 #include "escola/frm_cad_aluno.h"
 #include "escola/frm_disciplinas_professores_classes.h"
+#include "escola/frm_matriculas.h"
 #include "escola/frm_periodo_cursos.h"
 #include "escola/frm_periodo_cursos_classe.h"
 #include "nucleo/banco.h"
@@ -209,6 +210,28 @@ QMap<QString, Janela> janelas()
     classes.mostrado = [](QDialog* w) { return filho<QLineEdit>(w, "Text3")->text(); };
     classes.lista = [](QDialog* w) { return grade(w, "Grid1"); };
     r["classes do ano"] = classes;
+
+    // The enrollments of a class: a delete of one the other desktop has since recorded as a drop-out.
+    Janela matriculas;
+    matriculas.tabela = "alunos_classe";
+    matriculas.prepara = [] { return fixture::turma(2).matriculas[0]; };
+    matriculas.abre = [] { return new FrmMatriculas; };
+    matriculas.mostra = [](QDialog* w, int codigo) {
+        grade(w, "Grid1")->setCurrentCell(primeira_linha(grade(w, "Grid1")), 1);
+        return seleciona_codigo(grade(w, "Grid2"), codigo);
+    };
+    matriculas.coluna_outro = "csituacao";
+    matriculas.valor_outro = "Desistente";
+    matriculas.exclui = [](QDialog* w) { clica(w, "Command2"); };
+    matriculas.mostrado = [](QDialog* w) {   // the status the list shows for the other student's enrollment
+        auto* g = grade(w, "Grid2");
+        for (int r = primeira_linha(g); r < g->rowCount(); ++r)
+            if (texto_da_celula(g, r, 4) != "Cursando" && codigo_da_linha(g, r) != 0)
+                return texto_da_celula(g, r, 4);
+        return QString();
+    };
+    matriculas.lista = [](QDialog* w) { return grade(w, "Grid2"); };
+    r["matrículas"] = matriculas;
     return r;
 }
 

@@ -250,18 +250,19 @@ void FrmMatriculas::mostra_cursos()
 void FrmMatriculas::mostra_alunos()
 {
     const bool com_ponto = perfil().tem_ponto_onibus;
+    // The last column, hidden, holds the version each enrollment had when the list was read.
     const QStringList cabecalho = com_ponto ? QStringList{"", "N. Chamada", "Aluno", "Data da matricula", "Status", "",
-                                                          "Ponto de ônibus"}
-                                            : QStringList{"", "N. Chamada", "Aluno", "Data da matricula", "Status", ""};
-    const QVector<int> larguras = com_ponto ? QVector<int>{0, 1000, 3300, 1400, 1400, 0, 1500}
-                                            : QVector<int>{0, 1000, 4800, 1400, 1400, 0};
+                                                          "Ponto de ônibus", ""}
+                                            : QStringList{"", "N. Chamada", "Aluno", "Data da matricula", "Status", "", ""};
+    const QVector<int> larguras = com_ponto ? QVector<int>{0, 1000, 3300, 1400, 1400, 0, 1500, 0}
+                                            : QVector<int>{0, 1000, 4800, 1400, 1400, 0, 0};
     QVector<QVariantList> linhas;
     const qint32 classe = classe_atual();
     if (classe != 0) {
         comando_sql = "select alunos_classe.ncodigo as codigo, alunos_classe.nchamada, alunos.cnome, "
                       "alunos_classe.ddata_matricula, alunos_classe.csituacao, alunos.ncodigo" +
                       QString(com_ponto ? ", alunos_classe.cponto_de_onibus" : "") +
-                      " from alunos_classe, alunos where alunos_classe.naluno = alunos.ncodigo "
+                      ", alunos_classe.rdb$record_version from alunos_classe, alunos where alunos_classe.naluno = alunos.ncodigo "
                       "and alunos_classe.nperiodo_curso_classe = " + n(classe) +
                       " order by alunos_classe.nchamada, alunos.cnome";
         if (registros.abre(comando_sql))
@@ -424,11 +425,13 @@ void FrmMatriculas::exclui()
     const qint32 matricula = matricula_atual();
     if (matricula == 0 || !confirma_exclusao())
         return;
-    comando_sql = "delete from alunos_classe where ncodigo = " + n(matricula);
-    if (executa_comando(comando_sql))
+    // Only the enrollment as the list showed it: not one another desktop has since moved (a drop-out, a
+    // transfer) or given grades.
+    if (grava_sobre_o_mostrado("delete from alunos_classe where ncodigo = " + n(matricula) +
+                                   " and rdb$record_version = ?",
+                               {}, versao_da_linha(Grid2, Grid2->columnCount() - 1), [this] { mostra_alunos(); },
+                               "Nada foi excluído."))
         mostra_alunos();
-    else
-        trata_erro(erro_banco());
 }
 
 void FrmMatriculas::reclassifica()
