@@ -150,7 +150,14 @@ void TesteVariosComputadores::gravacao_recusada_e_avisada()
         outro->kill();
     }
     QVERIFY(outro->waitForFinished(30000));
-    confere_recusa(c.d, "outro computador");
+    if (acao == "exclui" && confirma) {
+        // the delete carries the enrollment as the list showed it, which the other desktop has changed since
+        QCOMPARE(c.d.mensagens(), QStringList{"Nada foi excluído.\n\nOutro computador alterou ou excluiu este "
+                                              "registro depois que ele foi mostrado. A janela mostra agora o que "
+                                              "está gravado."});
+    } else {
+        confere_recusa(c.d, "outro computador");
+    }
     QCOMPARE(chamada(carlos), confirma ? 40 : 1);
 }
 
