@@ -260,7 +260,7 @@ select iif(
 
 /* Class teacher 0 still joins to the no-teacher row. */
 select iif(count(*) = 1 and max(nome_aluno) = 'Ângela Reis'
-           and max(nome_escola) = 'Escola' and max(professor) = 'Nenhum'
+           and max(nome_escola) is null and max(professor) = 'Nenhum'
            and max(ano) = 2024 and max(curso) = '1ª Série' and max(classe) = 'Regular'
            and max(periodo) = 'Anual' and max(turno) = 'Manhã' and max(numero) = 'A'
            and max(nchamada) = 2 and max(data_matricula) = '2024-02-02'
@@ -270,7 +270,7 @@ select iif(count(*) = 1 and max(nome_aluno) = 'Ângela Reis'
 
 select iif(count(*) = 2 and count(distinct codigo_aluno_classe) = 2
            and min(professor) = 'Nenhum' and max(professor) = 'Nenhum'
-           and min(nome_escola) = 'Escola' and max(curso) = '1ª Série'
+           and max(nome_escola) is null and max(curso) = '1ª Série'
            and sum(iif(nchamada is null, 1, 0)) = 1,
            'PASS', 'FAIL') || ' visao_lista_piloto_etr'
   from lista_piloto_etr where codigo = 1;

@@ -505,7 +505,9 @@ from cabecalho_notas_frequencia;
 /* Fixed rows                                                         */
 /* ------------------------------------------------------------------ */
 
-insert into escolas (ncodigo, cnome, ntipo) values (1, 'Escola', 0);
+/* The school itself, without a name until the office types it in modcad ("Dados da escola"): a form
+   printed before shows no invented name. */
+insert into escolas (ncodigo, ntipo) values (1, 0);
 insert into professores (ncodigo, cnome) values (0, 'Nenhum');
 insert into sistema (ncodigo, nmedia) values (1, 5);
 insert into periodos (ncodigo, cdescricao) values (5, 'Primeiro semestre');

@@ -514,7 +514,7 @@ void TesteModcad::escola_local()
     DialogosTeste d;
     FrmCadEscolaLocal j;
     mostra(j);
-    QCOMPARE(j.Text[1]->text(), QString("Escola"));
+    QVERIFY(j.Text[1]->text().isEmpty());             // delivered without a name: typed here first
     QVERIFY(j.Text[2]->text().isEmpty());             // a column without value: an empty box
     QCOMPARE(j.Text[5]->maxLength(), 2);
     j.Text[1]->setText(nome);
@@ -525,7 +525,7 @@ void TesteModcad::escola_local()
     QCOMPARE(d.mensagens(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
     Registros r;
     QVERIFY(r.abre("select cnome, cendereco, cuf, ntipo from escolas where ncodigo=1"));
-    QCOMPARE(r.campo(0, "cnome").toString(), grava ? nome : QString("Escola"));
+    QCOMPARE(r.campo(0, "cnome").toString(), grava ? nome : QString());
     QCOMPARE(r.campo(0, "cendereco").toString(), grava ? QString("Rua d'Água, 10") : QString());
     QCOMPARE(r.campo(0, "cuf").toString(), grava ? QString("sp") : QString());
     QCOMPARE(r.campo(0, "ntipo").toInt(), 0);

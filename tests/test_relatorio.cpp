@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
@@ -62,6 +64,9 @@ private slots:
     void falhas_avisam_e_nada_sai();
     void lote_grava_pdf();
     void unica_mostra_previa_no_zoom_e_salva_pdf();
+    void impressao_propoe_a_pasta_dos_impressos();
+    void ficha_antes_dos_dados_da_escola_data();
+    void ficha_antes_dos_dados_da_escola();
 };
 
 void TesteRelatorio::le_modelo_recusa_data()
@@ -245,6 +250,8 @@ void TesteRelatorio::modelos_do_sistema()
                             {"Joana Lima", "Rua das Flores, 10", t.alunos[0]}));
     QVERIFY(executa_comando("update alunos_classe set cponto_de_onibus = ? where ncodigo = ?",
                             {"Ponto do Mercado", t.matriculas[0]}));
+    QVERIFY(executa_comando("update escolas set cnome = ?, ccidade = ? where ncodigo = 1",
+                            {"Escola Estadual Modelo", "Campinas"}));
     Captura c;
     ControleRelatorio cr;
     cr.arquivo = ControleRelatorio::caminho_modelo(modelo);
@@ -257,7 +264,7 @@ void TesteRelatorio::modelos_do_sistema()
     QCOMPARE(c.impressoes[0].tipo, TipoExecucao::Lote);
     QVERIFY(texto.contains("Carlos Lima"));
     QCOMPARE(texto.contains("Ana Beatriz"), da_classe);
-    QVERIFY(texto.contains("Escola"));               // the school's own row
+    QVERIFY(texto.contains("Escola Estadual Modelo"));  // the school's own row
     QVERIFY(texto.contains("Primeira Série"));
     QCOMPARE(texto.contains("Ponto do Mercado"), com_ponto);
     if (!da_classe) {
@@ -371,6 +378,84 @@ void TesteRelatorio::unica_mostra_previa_no_zoom_e_salva_pdf()
     QVERIFY(QFileInfo(cr.ultimo_pdf()).size() > 1000);
     QCOMPARE(d.mensagens().size(), 1);
     QVERIFY(d.ultima().contains(QDir::toNativeSeparators(cr.ultimo_pdf())));
+}
+
+// The print button of the preview opens Qt's print dialog, whose "print to file" proposes a file in the
+// printouts' folder of the user (~/Velinor/impressos), where "Salvar PDF" writes too.
+void TesteRelatorio::impressao_propoe_a_pasta_dos_impressos()
+{
+    BancoTeste banco;
+    QVERIFY(banco.ok());
+    DialogosTeste d;
+    const auto t = fixture::turma(1);
+    QTemporaryDir casa;
+    const QByteArray casa_antes = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(casa.path()));
+    ControleRelatorio cr;
+    cr.arquivo = ControleRelatorio::caminho_modelo("listapiloto_reg.rpt");
+    cr.formula = QString("{lista_piloto_etr.codigo}=%1").arg(t.classe);
+    QString proposto = "(o diálogo de impressão não abriu)";
+    d.janelas << [&](QDialog* j) {
+        QAction* imprimir = nullptr;
+        for (QAction* a : j->findChildren<QAction*>())
+            if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                imprimir = a;
+        if (!imprimir) {
+            j->reject();
+            return;
+        }
+        // the print dialog runs its own loop: read it once it shows
+        std::function<void(int)> le = [&](int tentativas) {
+            auto* dialogo = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialogo && tentativas > 0) {
+                QTimer::singleShot(50, [&, tentativas] { le(tentativas - 1); });
+                return;
+            }
+            if (dialogo) {
+                if (auto* arquivo = dialogo->findChild<QLineEdit*>("filename"))
+                    proposto = arquivo->text();
+                dialogo->reject();
+            }
+        };
+        QTimer::singleShot(0, [&] { le(100); });
+        imprimir->trigger();
+        j->reject();
+    };
+    QVERIFY(cr.executa_unica(100));
+    qputenv("HOME", casa_antes);
+    QVERIFY2(proposto.startsWith(casa.path() + "/Velinor/impressos/"), qPrintable(proposto));
+}
+
+void TesteRelatorio::ficha_antes_dos_dados_da_escola_data()
+{
+    QTest::addColumn<QString>("modelo");
+    QTest::newRow("matricula_reg") << "matricula_reg.rpt";
+    QTest::newRow("matricula (ETR)") << "matricula.rpt";
+    QTest::newRow("matricula_inf") << "matricula_inf.rpt";
+}
+
+// An enrollment form printed before the school's own record is kept in modcad: no invented school name
+// heads it, and the place-and-date line is the date alone, not a comma with nothing before it.
+void TesteRelatorio::ficha_antes_dos_dados_da_escola()
+{
+    QFETCH(QString, modelo);
+    BancoTeste banco;
+    QVERIFY(banco.ok());
+    DialogosTeste d;
+    const auto t = fixture::turma(1);
+    Captura c;
+    ControleRelatorio cr;
+    cr.arquivo = ControleRelatorio::caminho_modelo(modelo);
+    cr.formula = QString("{alunos_classe.ncodigo}=%1").arg(t.matriculas[0]);
+    QVERIFY(cr.executa_lote());
+    QCOMPARE(c.impressoes.size(), 1);
+    const QString texto = c.impressoes[0].texto;
+    QVERIFY2(!texto.contains("Escola"), qPrintable(texto));
+    const QStringList linhas = texto.split('\n');
+    const QString hoje = QString::number(QDate::currentDate().year()) + ".";
+    auto data = std::find_if(linhas.begin(), linhas.end(), [&](const QString& l) { return l.trimmed().endsWith(hoje); });
+    QVERIFY2(data != linhas.end(), qPrintable(texto));
+    QVERIFY2(data->trimmed().at(0).isDigit(), qPrintable(*data));
 }
 
 QTEST_MAIN(TesteRelatorio)

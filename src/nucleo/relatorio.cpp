@@ -544,7 +544,13 @@ bool ControleRelatorio::executa_unica(int zoom)
         });
     }
     previa.resize(900, 700);
+    // Qt's print dialog proposes its file ("print to file") in the current folder, when it lies inside the
+    // home folder: while the preview is open that is the printouts' folder, where "Salvar PDF" writes.
+    const QString pasta_antes = QDir::currentPath();
+    const bool na_pasta_impressos = QDir().mkpath(pasta_impressos()) && QDir::setCurrent(pasta_impressos());
     mostra_modal(&previa);
+    if (na_pasta_impressos)
+        QDir::setCurrent(pasta_antes);
     return true;
 }
 
