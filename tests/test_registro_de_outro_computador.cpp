@@ -159,7 +159,10 @@ QMap<QString, Janela> janelas()
     // The school's own record: row 1, no list, no delete.
     Janela escola;
     escola.tabela = "escolas";
-    escola.prepara = [] { return 1; };
+    // the school's own row comes without a name, which its window requires before saving
+    escola.prepara = [] {
+        return executa_comando("update escolas set cnome = ? where ncodigo = 1", {"Escola Estadual"}) ? 1 : 0;
+    };
     escola.abre = [] { return new FrmCadEscolaLocal; };
     escola.mostra = [](QDialog*, int) { return true; };
     escola.coluna_outro = "cendereco";
