@@ -200,7 +200,7 @@ int main(int argc, char** argv)
         // The statement the window searches with, as the core prepares it (once: it stays prepared).
         QString busca;
         define_observador_comandos([&](const QString& sql) {
-            if (sql.contains(" like "))
+            if (sql.contains(" like ") && !sql.startsWith("select count(*) from ("))  // not the list's count
                 busca = sql;
         });
         for (const auto& [como, texto] : {std::pair<QString, QString>{"um nome que poucos têm", raro},
