@@ -14,7 +14,7 @@ for p in bash env grep cat; do ln -s "$(command -v $p)" "$falso/$p"; done
 printf '#!%s\nexit 1\n' "$(command -v bash)" > "$falso/dpkg-query"
 printf '#!%s\necho 1000\n' "$(command -v bash)" > "$falso/id"
 printf '#!%s\ntouch "%s/apt-get-chamado"\n' "$(command -v bash)" "$tmp" > "$falso/apt-get"
-chmod +x "$falso"/*
+chmod +x "$falso/dpkg-query" "$falso/id" "$falso/apt-get"
 
 if PATH=$falso "$falso/bash" "$raiz/scripts/dependencias.sh" xauth > "$tmp/saida" 2>&1; then
   falha "terminou com sucesso sem instalar: $(cat "$tmp/saida")"
