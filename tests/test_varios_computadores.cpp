@@ -7,10 +7,12 @@
 #include "apoio/ficha_teste.h"
 #include "apoio/lancamentos_teste.h"
 #include "apoio/servidor_teste.h"
+#include "escola/frm_alunos_desistentes.h"
 #include "escola/frm_cad_aluno.h"
 #include "escola/frm_matriculas.h"
 #include "escola/frm_promocao.h"
 #include "escola/frm_rematricula.h"
+#include "escola/lancamentos.h"
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
@@ -100,6 +102,8 @@ private slots:
     void alteracao_da_matricula_nao_grava_sobre_outro_computador();
     void operacao_na_turma_data();
     void operacao_na_turma();
+    void ficha_sem_leitura_do_banco_data();
+    void ficha_sem_leitura_do_banco();
     void conexao_volta();
     void lista_longa_com_a_conexao_perdida_data();
     void lista_longa_com_a_conexao_perdida();
@@ -281,6 +285,8 @@ void TesteVariosComputadores::operacao_na_turma_data()
     QTest::newRow("gravar a ficha; o outro finalizou a classe") << "ficha" << false;
     QTest::newRow("gravar a ficha enquanto o outro finaliza a classe") << "ficha" << true;
     QTest::newRow("promover; o outro promoveu a classe") << "promover" << false;
+    QTest::newRow("estornar a desistência; o outro finalizou a classe") << "estornar desistência" << false;
+    QTest::newRow("estornar a desistência enquanto o outro finaliza a classe") << "estornar desistência" << true;
 }
 
 void TesteVariosComputadores::operacao_na_turma()
@@ -396,6 +402,27 @@ void TesteVariosComputadores::operacao_na_turma()
             auto* g = filho<QTableWidget>(janela.get(), "Grid1");
             QCOMPARE(texto_da_celula(g, g->currentRow(), 3), QString("Finalizada"));
         };
+    } else if (operacao == "estornar desistência") {
+        // Carlos shown as a drop-out, the others approved; the clerk undoes the drop-out while the other
+        // desktop finalises the class.
+        QVERIFY(executa_comando("update alunos_classe set csituacao = 'Aprovado'"));
+        const int carlos = c.t.matriculas[0];
+        QVERIFY(executa_comando("update alunos_classe set csituacao = 'Desistente', ddata_desistencia = "
+                                "'2013-06-01', cobs = 'mudou de cidade' where ncodigo = ?",
+                                {carlos}));
+        janela = std::make_unique<FrmAlunosDesistentes>();
+        auto* g = filho<QTableWidget>(janela.get(), "Grid2");
+        QVERIFY(seleciona_codigo(filho<QTableWidget>(janela.get(), "Grid1"), c.t.classe));
+        QVERIFY(seleciona_codigo(g, carlos));
+        QCOMPARE(texto_da_celula(g, g->currentRow(), 2), QString("Desistente"));
+        outro = {"update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = " + classe};
+        age = [&] { clica(janela.get(), "Command2"); };
+        aviso = "finalizou esta classe";
+        confere = [&, carlos] {
+            QCOMPARE(linhas_em_texto("select csituacao, ddata_desistencia, cobs from alunos_classe where ncodigo = ?",
+                                     {carlos}),
+                     QStringList{"Desistente|2013-06-01|mudou de cidade"});
+        };
     }
 
     std::unique_ptr<QProcess> segurando;
@@ -428,6 +455,41 @@ void TesteVariosComputadores::operacao_na_turma()
         QCOMPARE(c.d.mensagens().size(), 1);
         QVERIFY2(c.d.ultima().contains(aviso), qPrintable(c.d.ultima()));
     }
+}
+
+// The database goes out of reach while the grade sheet opens, just before it reads the school's pass mark
+// or the class's period (its number of bimesters): the clerk is told the database could not be read,
+// never that the pass mark is not registered, and the sheet closes instead of going on without the value.
+void TesteVariosComputadores::ficha_sem_leitura_do_banco_data()
+{
+    QTest::addColumn<QString>("leitura");  // a piece of the statement the database goes out of reach before
+    QTest::newRow("o período da classe") << "select periodos.ncodigo";
+    QTest::newRow("a média de aprovação") << "from sistema";
+}
+
+void TesteVariosComputadores::ficha_sem_leitura_do_banco()
+{
+    QFETCH(QString, leitura);
+    Cenario c(1);
+    PREPARA(c);
+    perfil().bimestres_pelo_periodo = true;
+    codigo_curso_escolhido = c.t.classe;
+    retorno = "Primeira Série - A - Anual";
+    bool fora_do_ar = false;
+    define_observador_comandos([&](const QString& sql) {
+        if (!fora_do_ar && sql.contains(leitura))
+            fora_do_ar = c.banco.gfix({"-shut", "full", "-force", "0"});
+    });
+    auto w = std::make_unique<FrmFichaNotasFaltas>();
+    define_observador_comandos(nullptr);
+    const QStringList mensagens = c.d.mensagens();
+    QVERIFY(c.banco.gfix({"-online"}));
+    QVERIFY(fora_do_ar);
+    QVERIFY2(mensagens.filter("não está cadastrada").isEmpty(), qPrintable(mensagens.join(" / ")));
+    QVERIFY2(!mensagens.filter("não está acessível").isEmpty(), qPrintable(mensagens.join(" / ")));
+    w->show();
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(w->result(), int(QDialog::Rejected));
 }
 
 // The server drops the connection: the next action reconnects and works. While the database is out of

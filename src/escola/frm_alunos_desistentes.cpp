@@ -1,6 +1,7 @@
 #include "frm_alunos_desistentes.h"
 #include "lancamentos.h"
 #include "movimentos.h"
+#include "turma.h"
 #include "nucleo/banco.h"
 #include "nucleo/colunas_grade.h"
 #include "nucleo/conversor_data.h"
@@ -147,12 +148,15 @@ void FrmAlunosDesistentes::lanca()
     recarrega(matricula);
 }
 
-void FrmAlunosDesistentes::recusada(qint32 matricula)
+void FrmAlunosDesistentes::recusada(qint32 matricula, const QString& contexto)
 {
     const QString erro = erro_banco();
     mostra_alunos();
     seleciona_codigo(Grid2, matricula);
-    trata_erro(erro);
+    if (contexto.isEmpty())
+        trata_erro(erro);
+    else
+        avisa_falha_banco(erro, contexto);
 }
 
 void FrmAlunosDesistentes::estorna()
@@ -166,10 +170,23 @@ void FrmAlunosDesistentes::estorna()
     }
     if (!confirma_exclusao())
         return;
-    comando_sql = "update alunos_classe set csituacao ='Cursando',ddata_desistencia=null,cobs=' ' where ncodigo = " +
-                  QString::number(matricula) + " and rdb$record_version = ?";
-    if (!executa_sobre_o_mostrado(comando_sql, {versao_da_celula(Grid2, Grid2->currentRow(), VERSAO)})) {
-        recusada(matricula);
+    // The student attends the class again: under the class's lock, so that a finalisation on another
+    // desktop either comes after it (and sees him attending) or has come before and refuses it.
+    const QString sql = "update alunos_classe set csituacao ='Cursando',ddata_desistencia=null,cobs=' ' "
+                        "where ncodigo = " + QString::number(matricula) + " and rdb$record_version = ?";
+    const QVariant versao = versao_da_celula(Grid2, Grid2->currentRow(), VERSAO);
+    comando_sql = sql;
+    bool encerrada = false;
+    const bool estornada = transacao_da_turma(codigo_da_linha(Grid1), [&](const QString& situacao) {
+        encerrada = situacao != "Em andamento";
+        if (encerrada)
+            return mudou_desde_mostrado("a classe não está mais em andamento");
+        return executa_sobre_o_mostrado(sql, {versao});
+    });
+    if (!estornada) {
+        recusada(matricula, encerrada ? "Nada foi gravado: outro computador finalizou esta classe depois que a "
+                                        "janela a mostrou."
+                                      : QString());
         return;
     }
     recarrega(matricula);

@@ -2,6 +2,7 @@
 // the record can be reversed.
 #pragma once
 #include <QDialog>
+#include <QString>
 
 class QLineEdit;
 class QPushButton;
@@ -25,8 +26,8 @@ private:
     // Reloads the students and clears the boxes, keeping the student just changed selected.
     void recarrega(qint32 matricula);
     // A write the database refused (the enrollment changed since it was listed, among others): shows the
-    // students as stored, keeping what was typed, and says why.
-    void recusada(qint32 matricula);
+    // students as stored, keeping what was typed, and says why (under contexto when given).
+    void recusada(qint32 matricula, const QString& contexto = {});
 
     QTableWidget* Grid1;
     QTableWidget* Grid2;

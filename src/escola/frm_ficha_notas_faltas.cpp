@@ -255,8 +255,11 @@ FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
 
     // Opening: the passing average, the caption, the students, the grid, the first student.
     Registros media;
-    if (media.abre("select nmedia from sistema where ncodigo=1") && !media.vazio() &&
-        !media.campo(0, "nMedia").isNull()) {
+    if (!media.abre("select nmedia from sistema where ncodigo=1")) {
+        fecha_sem_abrir();
+        return;
+    }
+    if (!media.vazio() && !media.campo(0, "nMedia").isNull()) {
         nMedia = media.campo(0, "nMedia").toDouble();
     } else {
         mensagem("A média de aprovação da escola não está cadastrada (tabela sistema). As médias e conceitos "
@@ -267,8 +270,16 @@ FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
     }
     setWindowTitle("Ficha de notas e faltas do curso " + retorno);
     mostra_alunos(codigo_curso_escolhido);
-    formata_grid(codigo_curso_escolhido);
+    if (!formata_grid(codigo_curso_escolhido)) {
+        fecha_sem_abrir();
+        return;
+    }
     mostra_aluno_selecionado();
+}
+
+void FrmFichaNotasFaltas::fecha_sem_abrir()
+{
+    QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 // --- loading ------------------------------------------------------------------------------------------------
@@ -293,14 +304,16 @@ void FrmFichaNotasFaltas::mostra_alunos(qint32 codigo_curso)
     registros.fecha();
 }
 
-void FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
+bool FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
 {
     if (perfil().bimestres_pelo_periodo) {
         comando_sql = "select periodos.ncodigo from periodo_cursos_classes,periodo_cursos,periodos where "
                       " periodo_cursos_classes.nperiodo_curso=periodo_cursos.ncodigo and periodo_cursos.nperiodo = "
                       "periodos.ncodigo and periodo_cursos_classes.ncodigo = " +
                       QString::number(codigo_curso);
-        if (registros.abre(comando_sql) && !registros.vazio())
+        if (!registros.abre(comando_sql))
+            return false;
+        if (!registros.vazio())
             quantidade_bimestre = bimestres_do_periodo(registros.campo(0, 0).toString(), quantidade_bimestre);
         registros.fecha();
         forma = forma_ficha(perfil(), quantidade_bimestre);
@@ -342,6 +355,7 @@ void FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
                              : "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,nfalta_tb,nfalta_qb,"
                                "ntotal_faltas) values (?,?,?,?,?,?)");
     limpa_dados();
+    return true;
 }
 
 // Before each student: the boxes, the observations and the grade cells emptied, no lesson tinted.

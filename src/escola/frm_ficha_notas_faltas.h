@@ -37,7 +37,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void formata_grid(qint32 codigo_curso);
+    // Lays out the grade grid for the class; false (reported) when the class's period cannot be read.
+    bool formata_grid(qint32 codigo_curso);
+    // After a read of the opening failed (and was reported): the sheet closes as soon as it is shown,
+    // rather than show the class without its pass mark or its number of bimesters.
+    void fecha_sem_abrir();
     void larguras_dos_textos(const FormaFicha& f);
     void mostra_alunos(qint32 codigo_curso);
     // What the sheet shows of one student: the absence boxes Text1-Text5, the remark, the texts of the

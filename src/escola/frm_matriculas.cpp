@@ -425,13 +425,22 @@ void FrmMatriculas::exclui()
     const qint32 matricula = matricula_atual();
     if (matricula == 0 || !confirma_exclusao())
         return;
-    // Only the enrollment as the list showed it: not one another desktop has since moved (a drop-out, a
-    // transfer) or given grades.
-    if (grava_sobre_o_mostrado("delete from alunos_classe where ncodigo = " + n(matricula) +
-                                   " and rdb$record_version = ?",
-                               {}, versao_da_linha(Grid2, Grid2->columnCount() - 1), [this] { mostra_alunos(); },
-                               "Nada foi excluído."))
-        mostra_alunos();
+    // Only the enrollment as the list showed it (not one another desktop has since moved, a drop-out or a
+    // transfer, or changed), under the class's lock as every operation on the class.
+    const QVariant versao = versao_da_linha(Grid2, Grid2->columnCount() - 1);
+    const QString sql = "delete from alunos_classe where ncodigo = " + n(matricula) + " and rdb$record_version = ?";
+    comando_sql = sql;
+    const bool excluida = transacao_da_turma(classe_atual(), [&](const QString&) {
+        return executa_sobre_o_mostrado(sql, {versao});
+    });
+    const QString erro = erro_banco();
+    mostra_alunos();
+    if (excluida)
+        return;
+    if (motivo_da_falha(erro) == MotivoFalha::MudouDesdeMostrado)
+        avisa_falha_banco(erro, "Nada foi excluído.");
+    else
+        trata_erro(erro);  // a row in use has its own message
 }
 
 void FrmMatriculas::reclassifica()
