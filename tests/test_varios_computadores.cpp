@@ -4,6 +4,7 @@
 // desktop saved meanwhile, operations on one class go one at a time and never act on a class or students
 // changed since the window showed them, and a lost connection comes back at the next action.
 #include "apoio/apoio.h"
+#include "cadastros/frm_cad_escola_local.h"
 #include "apoio/ficha_teste.h"
 #include "apoio/lancamentos_teste.h"
 #include "apoio/servidor_teste.h"
@@ -104,6 +105,7 @@ private slots:
     void operacao_na_turma();
     void ficha_sem_leitura_do_banco_data();
     void ficha_sem_leitura_do_banco();
+    void escola_sem_leitura_do_banco();
     void conexao_volta();
     void lista_longa_com_a_conexao_perdida_data();
     void lista_longa_com_a_conexao_perdida();
@@ -486,6 +488,22 @@ void TesteVariosComputadores::ficha_sem_leitura_do_banco()
     QVERIFY(c.banco.gfix({"-online"}));
     QVERIFY(fora_do_ar);
     QVERIFY2(mensagens.filter("não está cadastrada").isEmpty(), qPrintable(mensagens.join(" / ")));
+    QVERIFY2(!mensagens.filter("não está acessível").isEmpty(), qPrintable(mensagens.join(" / ")));
+    w->show();
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+}
+
+// The school's own record cannot be read: the clerk is told so, not shown empty boxes he could save over,
+// and the window closes.
+void TesteVariosComputadores::escola_sem_leitura_do_banco()
+{
+    Cenario c(1);
+    PREPARA(c);
+    QVERIFY(c.banco.gfix({"-shut", "full", "-force", "0"}));
+    auto w = std::make_unique<FrmCadEscolaLocal>();
+    const QStringList mensagens = c.d.mensagens();
+    QVERIFY(c.banco.gfix({"-online"}));
     QVERIFY2(!mensagens.filter("não está acessível").isEmpty(), qPrintable(mensagens.join(" / ")));
     w->show();
     QTRY_VERIFY(!w->isVisible());

@@ -40,17 +40,20 @@ FrmCadEscolaLocal::FrmCadEscolaLocal(QWidget* pai) : QDialog(pai)
     connect(CmdOk, &QPushButton::clicked, this, &FrmCadEscolaLocal::CmdOk_Click);
     connect(Cmdsair, &QPushButton::clicked, this, &QDialog::reject);
 
-    mostra_gravado();
+    // A record that cannot be read is said so, and the window closes: empty boxes would read as a school
+    // with no data, and a save over them would fail as if another desktop had changed the record.
+    if (!mostra_gravado())
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     seleciona_ao_entrar(this);
     instala_teclas(this, {CmdOk, {}, {}});
 }
 
-void FrmCadEscolaLocal::mostra_gravado()
+bool FrmCadEscolaLocal::mostra_gravado()
 {
     versao_ = QVariant();
-    if (registros.abre("select escolas.rdb$record_version as versao, escolas.* from escolas where ncodigo=1", {},
-                       true) &&
-        !registros.vazio()) {
+    if (!registros.abre("select escolas.rdb$record_version as versao, escolas.* from escolas where ncodigo=1"))
+        return false;
+    if (!registros.vazio()) {
         versao_ = registros.campo(0, "versao");
         for (int i = 0; i < 10; ++i) {
             const QVariant v = registros.campo(0, CAMPOS[i].coluna);
@@ -58,6 +61,7 @@ void FrmCadEscolaLocal::mostra_gravado()
         }
     }
     registros.fecha();
+    return true;
 }
 
 void FrmCadEscolaLocal::CmdOk_Click()

@@ -18,7 +18,7 @@ public:
 private:
     void CmdOk_Click();
     // The record as stored into the boxes, with its version: a save carries it, so that a change another
-    // desktop made since is not written over.
-    void mostra_gravado();
+    // desktop made since is not written over. False when it cannot be read (the clerk is told).
+    bool mostra_gravado();
     QVariant versao_;
 };
