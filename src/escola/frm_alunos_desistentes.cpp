@@ -140,7 +140,7 @@ void FrmAlunosDesistentes::lanca()
     comando_sql = "update alunos_classe set csituacao = 'Desistente', ddata_desistencia = ?, cobs = ? "
                   "where ncodigo = " +
                   QString::number(matricula) + " and rdb$record_version = ?";
-    const QVariant versao = versao_da_celula(Grid2, Grid2->currentRow(), VERSAO);
+    const QVariant versao = versao_da_linha(Grid2, VERSAO);
     if (!executa_sobre_o_mostrado(comando_sql, {data, Text2->text(), versao})) {
         recusada(matricula);
         return;
@@ -174,7 +174,7 @@ void FrmAlunosDesistentes::estorna()
     // desktop either comes after it (and sees him attending) or has come before and refuses it.
     const QString sql = "update alunos_classe set csituacao ='Cursando',ddata_desistencia=null,cobs=' ' "
                         "where ncodigo = " + QString::number(matricula) + " and rdb$record_version = ?";
-    const QVariant versao = versao_da_celula(Grid2, Grid2->currentRow(), VERSAO);
+    const QVariant versao = versao_da_linha(Grid2, VERSAO);
     comando_sql = sql;
     bool encerrada = false;
     const bool estornada = transacao_da_turma(codigo_da_linha(Grid1), [&](const QString& situacao) {

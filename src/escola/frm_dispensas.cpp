@@ -190,7 +190,7 @@ void FrmDispensas::exclui()
             return false;
         comando_sql =
             "delete from dispensas where ncodigo = " + QString::number(dispensa) + " and rdb$record_version = ?";
-        return executa_sobre_o_mostrado(comando_sql, {versao_da_celula(Grid3, linha, VERSAO_DISPENSA)});
+        return executa_sobre_o_mostrado(comando_sql, {versao_da_linha(Grid3, VERSAO_DISPENSA, linha)});
     });
     const QString erro = erro_banco();
     escolhe_disciplina();
@@ -258,7 +258,7 @@ void FrmConsultaAlunoParaDispensa::escolhe()
     if (matricula == 0)
         return;
     codigo_aluno_escolhido = matricula;
-    versao_ = versao_da_celula(Grid2, Grid2->currentRow(), CONSULTA_VERSAO);
+    versao_ = versao_da_linha(Grid2, CONSULTA_VERSAO);
     retorno = Text1->text();
     accept();
 }

@@ -240,12 +240,12 @@ void FrmDesfazRemanejamento::estorna()
     const bool desfeito = transacao([&] {
         if (outra != 0) {
             comando_sql = "delete from alunos_classe where ncodigo = " + n(outra) + " and rdb$record_version = ?";
-            if (!executa_sobre_o_mostrado(comando_sql, {versao_da_celula(Grid1, linha, COL_VERSAO_OUTRA)}))
+            if (!executa_sobre_o_mostrado(comando_sql, {versao_da_linha(Grid1, COL_VERSAO_OUTRA, linha)}))
                 return false;
         }
         comando_sql = "update alunos_classe set csituacao =  'Cursando' where ncodigo = " + n(remanejada) +
                       " and rdb$record_version = ?";
-        return executa_sobre_o_mostrado(comando_sql, {versao_da_celula(Grid1, linha, COL_VERSAO)});
+        return executa_sobre_o_mostrado(comando_sql, {versao_da_linha(Grid1, COL_VERSAO, linha)});
     });
     const QString erro = erro_banco();
     // The list shows what is stored before the clerk is told why nothing was written.

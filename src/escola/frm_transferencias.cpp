@@ -159,8 +159,8 @@ void frmDesfazTransferencia::estorna()
                   texto_da_celula(Grid1, linha, COL_ALUNO) + "?"))
         return;
     const QVariant transferencia = texto_da_celula(Grid1, linha, COL_TRANSFERENCIA).toInt();
-    const QVariant versao_transferencia = versao_da_celula(Grid1, linha, COL_VERSAO_TRANSFERENCIA);
-    const QVariant versao = versao_da_celula(Grid1, linha, COL_VERSAO);
+    const QVariant versao_transferencia = versao_da_linha(Grid1, COL_VERSAO_TRANSFERENCIA, linha);
+    const QVariant versao = versao_da_linha(Grid1, COL_VERSAO, linha);
     // Only the transfer as listed is undone: its row and the enrollment still as the list showed them.
     // Every transfer row of the enrollment goes; the remark stays in the enrollment.
     const bool desfeito = transacao([&] {

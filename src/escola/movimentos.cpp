@@ -186,13 +186,6 @@ bool le_matricula(qint32 codigo, MatriculaMostrada& m)
     return true;
 }
 
-QVariant versao_da_celula(const QTableWidget* grade, int linha, int coluna)
-{
-    bool ok = false;
-    const qlonglong versao = texto_da_celula(grade, linha, coluna).toLongLong(&ok);
-    return ok ? QVariant(versao) : QVariant();
-}
-
 void avisa_falha_movimento(const QString& operacao) { avisa_falha_movimento(operacao, erro_banco()); }
 
 void avisa_falha_movimento(const QString& operacao, const QString& erro)

@@ -25,9 +25,6 @@ struct MatriculaMostrada {
 // Reads the enrollment as stored now into m. False when the database could not be read: the clerk is
 // told so, and m is left empty; it says nothing of the student's situation.
 bool le_matricula(qint32 codigo, MatriculaMostrada& m);
-// The version of a row that a list keeps in a hidden cell, as a write binds it; null when the cell is
-// empty (no such row was listed).
-QVariant versao_da_celula(const QTableWidget* grade, int linha, int coluna);
 
 // A borderless task window: a title, rows of a locked box with its "..." lookup button, a row of buttons.
 // Enter on any control moves the focus on (buttons included), F12 in a box presses its "..." button,
