@@ -3,6 +3,7 @@
 #include "apoio/apoio.h"
 #include "escola/frm_cad_aluno.h"
 #include "nucleo/banco.h"
+#include "nucleo/contagem_aparte.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include "nucleo/perfil.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSemaphore>
+#include <QThread>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTableWidget>
@@ -114,6 +117,43 @@ public:
     }
 };
 
+// Holds every list's count in its thread, before it reaches the database, until solta(); notes the threads
+// the counts ran on. Whatever happens to the test, the counts are let go and the seam removed at the end.
+class ContagensPresas {
+public:
+    ContagensPresas()
+    {
+        define_observador_contagem([this] {
+            {
+                const QMutexLocker trava(&m);
+                threads << QThread::currentThread();
+            }
+            porta.acquire();
+            porta.release();
+        });
+    }
+    ~ContagensPresas()
+    {
+        solta();
+        define_observador_contagem(nullptr);
+    }
+    void solta()
+    {
+        if (porta.available() == 0)
+            porta.release();
+    }
+    QList<QThread*> contagens()
+    {
+        const QMutexLocker trava(&m);
+        return threads;
+    }
+
+private:
+    QMutex m;
+    QList<QThread*> threads;
+    QSemaphore porta;
+};
+
 // Drags the scroll bar's thumb with the mouse to a point of its groove (0 the top, 1 the bottom).
 void arrasta_o_cursor(QScrollBar* barra, double ponto)
 {
@@ -161,6 +201,7 @@ private slots:
     void data_de_nascimento();
     void disposicao_dos_campos();
     void lista_longa_lida_por_partes();
+    void lista_fechada_ou_trocada_durante_a_contagem();
 
 private:
     std::unique_ptr<BancoTeste> banco;
@@ -403,6 +444,7 @@ void TesteCadAluno::busca_ate_o_tamanho_do_nome_data()
     QTest::newRow("mais longo que o nome") << NOME_60 + "s" << QStringList{};
     QTest::newRow("60 emojis") << EMOJI.repeated(60) << QStringList{EMOJI.repeated(60)};
     QTest::newRow("61 emojis") << EMOJI.repeated(61) << QStringList{};
+    QTest::newRow("125 letras, mais que a coluna") << QString(125, 'a') << QStringList{};
 }
 
 void TesteCadAluno::busca_ate_o_tamanho_do_nome()
@@ -576,14 +618,22 @@ void TesteCadAluno::lista_longa_lida_por_partes()
     QVERIFY(fixture::alunos(400, "Outro Nível", 1));
     const QStringList todos = linhas_em_texto("select ncodigo,cnome from alunos  where ntipo =2  order by cnome ");
     QCOMPARE(todos.size(), 3000);
+    // The count is held in its thread: the window shows its first rows and answers without it.
+    ContagensPresas presas;
     Janela w;
     QTableWidget* g = w.grade();
     const int primeiras = int(linhas_da_grade(g).size());
     QVERIFY2(primeiras > 20 && primeiras < 3000, qPrintable(QString::number(primeiras)));
     QCOMPARE(linhas_da_grade(g), todos.mid(0, primeiras));
     QCOMPARE(w.caixa("Text1")->text(), todos[0].section('|', 1));
-    // The list walks the name index from its start; a search by part of a name, which that index cannot
-    // narrow, reads the table once and sorts what it finds. (The statement the list reads with, as the
+    w.seleciona(todos[1].section('|', 1));
+    QCOMPARE(w.caixa("Text1")->text(), todos[1].section('|', 1));
+    QTRY_COMPARE(presas.contagens().size(), 1);
+    QCOMPARE(g->rowCount(), primeiras);
+    QVERIFY(presas.contagens()[0] != QThread::currentThread());
+    presas.solta();
+    // The list walks the name index from its start, and so does a search by part of a name, which that
+    // index cannot narrow but gives in the list's order. (The statement the list reads with, as the
     // database lists the connection's statements.)
     const auto plano_da_lista = [] {
         return plano_do_comando(consulta("select first 1 mon$sql_text from mon$statements where mon$attachment_id = "
@@ -615,7 +665,7 @@ void TesteCadAluno::lista_longa_lida_por_partes()
     QCOMPARE(g->rowCount(), 3000);
 
     w.busca("aluno 01");
-    QCOMPARE(plano_da_lista(), QString("PLAN SORT (ALUNOS NATURAL)"));
+    QCOMPARE(plano_da_lista(), QString("PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)"));
     const QStringList achados = linhas_em_texto(
         QString("select ncodigo,cnome from alunos where ntipo =2 and cnome like ?") + ESCAPE_BUSCA + " order by cnome",
         {"%Aluno 01%"});
@@ -630,6 +680,51 @@ void TesteCadAluno::lista_longa_lida_por_partes()
     QCOMPARE(linhas_da_grade(g), achados);
     QCOMPARE(g->currentRow(), 999);
     QCOMPARE(w.caixa("Text1")->text(), achados.last().section('|', 1));
+    QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
+    QCOMPARE(presas.contagens().size(), 2);  // the list's and the search's, none on the window's thread
+    QVERIFY(!presas.contagens().contains(QThread::currentThread()));
+}
+
+void TesteCadAluno::lista_fechada_ou_trocada_durante_a_contagem()
+{
+    // A count still running when the window closes, or when a search replaces the list, is dropped: its
+    // thread ends, its answer reaches no grid (the closed one, or the search's with another number).
+    QVERIFY(fixture::alunos(3000, "Aluno"));
+    {
+        ContagensPresas presas;
+        auto w = std::make_unique<Janela>();
+        QTRY_COMPARE(presas.contagens().size(), 1);
+        QCOMPARE(contagens_em_andamento(), 1);
+        w->j.close();
+        w.reset();
+        presas.solta();
+        QTRY_COMPARE(contagens_em_andamento(), 0);
+        QTest::qWait(50);  // any answer left would come now
+    }
+    {
+        ContagensPresas presas;
+        Janela w;
+        QTRY_COMPARE(presas.contagens().size(), 1);
+        w.busca("aluno 01");
+        QTRY_COMPARE(presas.contagens().size(), 2);
+        presas.solta();
+        QTRY_COMPARE(contagens_em_andamento(), 0);
+        QTRY_COMPARE(w.grade()->rowCount(), 1000);
+        QTest::qWait(50);
+        QCOMPARE(w.grade()->rowCount(), 1000);
+    }
+    {
+        // A count the database is working on when it is dropped is cancelled there: the students crossed
+        // with themselves three times would be counted for hours.
+        qint64 contado = -1;
+        auto c = std::make_unique<ContagemAparte>("select count(*) from alunos a, alunos b, alunos c", QVariantList{},
+                                                  [&](qint64 n) { contado = n; });
+        QTest::qWait(500);
+        QCOMPARE(contagens_em_andamento(), 1);
+        c.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(contagens_em_andamento(), 0, 3000);
+        QCOMPARE(contado, qint64(-1));
+    }
     QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
 }
 

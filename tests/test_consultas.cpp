@@ -371,6 +371,7 @@ void TesteConsultas::busca_com_texto_hostil_data()
     QTest::newRow("aspas e comando") << "FrmConsultaAlunos" << "x'; delete from alunos; --" << QStringList{};
     QTest::newRow("aspas na classe") << "FrmConsultaAlunosDaClasse" << "' or 1=1 or cnome like '" << QStringList{};
     QTest::newRow("barra invertida") << "FrmConsultaEscola" << "\\" << QStringList{};
+    QTest::newRow("mais longo que o nome") << "FrmConsultaAlunos" << QString(125, 'a') << QStringList{};
 }
 
 void TesteConsultas::busca_com_texto_hostil()
@@ -575,10 +576,10 @@ void TesteConsultas::lista_longa_lida_por_partes()
     QVERIFY(rolando.size() > primeiras.size());
     QCOMPARE(rolando, todos.mid(0, rolando.size()));
     QCOMPARE(ate_o_fim, todos);
-    // The list walks the name index from its start; a search by part of a name, which that index cannot
-    // narrow, reads the table once and sorts what it finds.
+    // The list walks the name index from its start; so does a search by part of a name, which that index
+    // cannot narrow but gives in the list's order: its first rows come as soon as they are met.
     QVERIFY2(plano_da_lista.endsWith("PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)"), qPrintable(plano_da_lista));
-    QCOMPARE(plano_da_busca, QString("PLAN SORT (ALUNOS NATURAL)"));
+    QCOMPARE(plano_da_busca, QString("PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)"));
     QCOMPARE(achados.size(), 1000);
     QVERIFY(primeiros_achados.size() < achados.size());
     QCOMPARE(primeiros_achados, achados.mid(0, primeiros_achados.size()));

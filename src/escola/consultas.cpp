@@ -41,6 +41,7 @@ FrmConsulta::FrmConsulta(QWidget* pai, const Configuracao& c) : QDialog(pai), cf
         l->addWidget(rotulo(this, cfg.legenda));
     grade = cria_grade(this, cfg.grade);
     lista_ = new ListaSobDemanda(grade);
+    lista_->ao_ler_so_parte = [this] { avisa_falha_banco(lista_->erro(), lista_->incompleta()); };
     grade->installEventFilter(this);
     connect(grade, &QTableWidget::cellDoubleClicked, this, [this] { escolhe(); });
     const int linha = grade->verticalHeader()->defaultSectionSize();
@@ -103,8 +104,10 @@ void FrmConsulta::dados_da_grid(const QString& sql, const QVariantList& valores)
         o.minimo_linhas = cfg.minimo_linhas;
         o.barra = BarraDoMinimo::AoAtingir;
     }
-    if (!lista_->abre(sql, valores, o))  // said why
+    if (!lista_->abre(sql, valores, o)) {
+        avisa_falha_banco(lista_->erro(), "Não foi possível ler o banco de dados.");
         lista_->esvazia(o);
+    }
     if (cfg.ponteiro)
         grade->viewport()->setCursor(lista_->linhas() > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
@@ -236,9 +239,11 @@ QString FrmConsultaAlunos::sql_lista() const
 }
 QString FrmConsultaAlunos::sql_busca() const
 {
-    // Matched anywhere in the name: read as the student register's search (see there).
+    // Matched anywhere in the name: read as the student register's search (see there), in the order of the
+    // names of the program's teaching level; every level's students (a program without one) sorted.
     return QString("select ncodigo,cnome from alunos where cnome") + COMO_BUSCA + do_tipo() +
-           " plan sort (alunos natural) order by cnome";
+           (do_tipo().isEmpty() ? " plan sort (alunos natural)" : " plan (alunos order ix_alunos_tipo_nome)") +
+           " order by cnome";
 }
 
 namespace {

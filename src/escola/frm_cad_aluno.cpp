@@ -127,10 +127,12 @@ DefinicaoCadastro definicao()
     d.sql_lista = "select ncodigo,cnome from alunos  where ntipo =" + tipo + "  order by cnome ";
     d.sql_registro = "select alunos.rdb$record_version as versao, alunos.* from alunos where ncodigo =";
     d.sql_exclusao = "delete from alunos where ncodigo=";
-    // A name matched anywhere cannot be looked up in the name index: the whole table read once and the
-    // matches sorted is quicker than walking the index in name order when few students match.
+    // A name matched anywhere cannot be looked up in the name index, but the list is read in its order
+    // through it: the first students found are shown as soon as they are met, never after every match of
+    // the school was found and sorted (a common surname is met at once; a rare one costs the walk the
+    // sort's read of the whole table cost anyway).
     d.sql_busca = "select ncodigo,cnome from alunos where ntipo =" + tipo + " and cnome" + COMO_BUSCA +
-                  " plan sort (alunos natural) order by cnome";
+                  " plan (alunos order ix_alunos_tipo_nome) order by cnome";
     d.aviso_nome = "O nome do aluno é obrigatório!";
     d.mostra_erros = true;
     return d;

@@ -1,4 +1,5 @@
 #include "banco.h"
+#include "contagem_aparte.h"
 #include "funcoes.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -368,8 +369,11 @@ bool reconecta()
     return db.open();
 }
 
+DadosConexao dados_da_conexao() { return dados_abertos; }
+
 void fecha_conexao()
 {
+    encerra_contagens();  // no count of a list left running on the database being left
     encerra_leitura();  // the database is left only with no transaction open
     ++geracao_conexao;
     dados_abertos = {};  // closed on purpose: not opened again by itself

@@ -37,6 +37,9 @@ void define_pasta_programas(const QString& pasta);
 // set. A path naming no file fails at once, with nothing created.
 bool abre_conexao(const DadosConexao& dados, QString* erro = nullptr);
 void fecha_conexao();
+// What the process's connection was opened with (empty when it is closed): another connection to the same
+// database, for work done away from the windows' thread.
+DadosConexao dados_da_conexao();
 bool conexao_aberta();
 // Sets FIREBIRD/FIREBIRD_LOCK for an embedded data source (done by abre_conexao); false, with the
 // description in erro, for a path that names no file or a lock folder that cannot be used. pasta_criada

@@ -1,5 +1,6 @@
 #include "lista_sob_demanda.h"
 #include "banco.h"
+#include "contagem_aparte.h"
 #include "funcoes.h"
 #include <QEvent>
 #include <QHeaderView>
@@ -9,13 +10,20 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <cstring>
 
 QString comando_de_contagem(const QString& sql)
 {
     // The last "order by" outside parentheses and quoted text, followed by nothing but the columns it
-    // names, is left out; any other statement is counted whole.
-    int profundidade = 0, ordem = -1;
+    // names, is left out, and with it a plan that reads the rows in that order through an index (a plan
+    // that names an order no statement asks for is refused); any other statement is counted whole.
+    int profundidade = 0, ordem = -1, plano = -1;
     bool aspas = false;
+    const auto palavra = [&](int i, const char* p) {
+        const int n = int(std::strlen(p));
+        return sql.mid(i, n).compare(p, Qt::CaseInsensitive) == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
+               (i + n >= sql.size() || !sql[i + n].isLetterOrNumber());
+    };
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
         if (c == '\'')
@@ -26,13 +34,21 @@ QString comando_de_contagem(const QString& sql)
             ++profundidade;
         else if (c == ')')
             --profundidade;
-        else if (profundidade == 0 && sql.mid(i, 8).compare("order by", Qt::CaseInsensitive) == 0 &&
-                 (i == 0 || !sql[i - 1].isLetterOrNumber()))
+        else if (profundidade == 0 && palavra(i, "order by"))
             ordem = i;
+        else if (profundidade == 0 && palavra(i, "plan"))
+            plano = i;
     }
     static const QRegularExpression colunas(R"(^order by\s+[\w$.]+(\s+(asc|desc))?(\s*,\s*[\w$.]+(\s+(asc|desc))?)*\s*$)",
                                             QRegularExpression::CaseInsensitiveOption);
-    const QString corpo = ordem >= 0 && colunas.match(sql.mid(ordem)).hasMatch() ? sql.left(ordem) : sql;
+    static const QRegularExpression em_ordem(R"(^plan\s*\(\s*[\w$]+\s+order\s+[\w$]+\s*\)\s*$)",
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString corpo = sql;
+    if (ordem >= 0 && colunas.match(sql.mid(ordem)).hasMatch()) {
+        corpo = sql.left(ordem);
+        if (plano >= 0 && plano < ordem && em_ordem.match(corpo.mid(plano)).hasMatch())
+            corpo = corpo.left(plano);
+    }
     return "select count(*) from (" + corpo + ")";
 }
 
@@ -69,12 +85,16 @@ bool ListaSobDemanda::abre(const QString& sql, const QVariantList& valores, cons
     if (cursor->abre(sql, valores))
         cursor->le(primeiras, lote);
     if (!cursor->erro().isEmpty()) {
+        // No stored text is longer than its column: a longer one looked for matches no row.
+        if (motivo_da_falha(cursor->erro()) == MotivoFalha::TextoLongo && !valores.isEmpty()) {
+            esvazia(opcoes);
+            return true;
+        }
         erro_ = cursor->erro();
-        if (avisa_falhas || motivo_da_falha(erro_) == MotivoFalha::TextoLongo)  // the clerk's own text
-            avisa(erro_);
         return false;
     }
-    cursor_ = std::move(cursor);  // the statement of the list shown before is closed
+    contagem_.reset();            // the count of the list shown before is dropped
+    cursor_ = std::move(cursor);  // and its statement closed
     sql_ = sql;
     valores_ = valores;
     lote_ = lote;
@@ -82,38 +102,32 @@ bool ListaSobDemanda::abre(const QString& sql, const QVariantList& valores, cons
     inicio_ = opcoes.cabecalho.isEmpty() ? 0 : 1;
     minimo_ = opcoes.minimo_linhas;
     total_ = completa() ? linhas_ : -1;
-    const quint64 esta = ++abertura_;
     {
         const QScopedValueRollback enchendo(lendo_, true);  // the grid's own moves while it fills read nothing
         preenche_grade(grade_, primeiras, opcoes);
     }
     if (!completa())
-        QTimer::singleShot(0, this, [this, esta] {
-            if (esta == abertura_)
-                conta();
-        });
+        contagem_ = std::make_unique<ContagemAparte>(comando_de_contagem(sql), valores,
+                                                     [this](qint64 n) { recebe_total(n); });
     return true;
 }
 
 void ListaSobDemanda::esvazia(const OpcoesGrade& opcoes)
 {
+    contagem_.reset();
     cursor_.reset();
-    ++abertura_;
     linhas_ = 0;
     total_ = 0;
     const QScopedValueRollback enchendo(lendo_, true);
     preenche_grade(grade_, QVector<QVariantList>{}, opcoes);
 }
 
-void ListaSobDemanda::conta()
+void ListaSobDemanda::recebe_total(qint64 total)
 {
+    contagem_.reset();
     if (completa() || total_ >= 0)
-        return;
-    CursorLeitura contagem;
-    QVector<QVariantList> n;
-    if (!contagem.abre(comando_de_contagem(sql_), valores_) || contagem.le(n, 1) != 1)
-        return;  // the scroll bar spans the rows read; reading on tells what fails
-    total_ = std::max(linhas_, n[0].value(0).toInt());
+        return;  // read to its end meanwhile: the rows read are the list
+    total_ = int(std::max<qint64>(linhas_, total));
     {
         const QScopedValueRollback lendo(lendo_, true);
         grade_->setRowCount(std::max(inicio_ + total_, minimo_));
@@ -162,8 +176,8 @@ void ListaSobDemanda::le(int maximo)
         erro_ = erro;
         cursor_.reset();
         acaba_em(linhas_);
-        avisa_falha_banco(erro, QString("A lista não pôde ser lida inteira: mostra só as suas %1 primeiras linhas.")
-                                    .arg(linhas_));
+        if (ao_ler_so_parte)
+            ao_ler_so_parte();
     } else if (completa()) {
         acaba_em(linhas_);
     }
@@ -188,13 +202,17 @@ bool ListaSobDemanda::retoma(int lidas)
 
 void ListaSobDemanda::acaba_em(int linhas)
 {
+    contagem_.reset();
     total_ = linhas;
     const int grade = std::max(inicio_ + linhas, minimo_);
     if (grade_->rowCount() != grade)
         grade_->setRowCount(grade);
 }
 
-void ListaSobDemanda::avisa(const QString& erro) const { avisa_falha_banco(erro, "Não foi possível ler o banco de dados."); }
+QString ListaSobDemanda::incompleta() const
+{
+    return QString("A lista não pôde ser lida inteira: mostra só as suas %1 primeiras linhas.").arg(linhas_);
+}
 
 bool ListaSobDemanda::eventFilter(QObject* o, QEvent* e)
 {

@@ -1,20 +1,25 @@
 // A list read as the clerk goes through it: the grid shows the first rows of its statement at once, then
-// learns how many rows the statement has (a count of the same statement) and holds that many, so that its
+// learns how many rows the statement has (a count of the same statement, worked out on a connection and a
+// thread of its own while the window goes on answering: ContagemAparte) and holds that many, so that its
 // scroll bar spans the whole list; the rows themselves are read when they come into view (the scroll bar
 // moved or dragged anywhere, the current row moved with Down, PageDown or Ctrl+End), every row up to them
-// in the statement's order. A list of every student opens as fast as a list of a few.
+// in the statement's order. A list of every student opens as fast as a list of a few. A count not yet
+// known when the list is opened again or goes is dropped.
 //
 // The statement stays open in the connection's read-only transaction of committed data (it holds nothing
 // back on the server) until the list is opened again or the grid goes. A connection lost while rows are
 // left is opened again and the statement run again, past the rows shown; when the rest cannot be read the
-// clerk is told that the list is not whole, and it holds only the rows it shows.
+// list holds only the rows it shows and its owner is told (ao_ler_so_parte), to tell the clerk. The list
+// shows no message itself: its owner reports its failures.
 #pragma once
 #include "interface.h"
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
+class ContagemAparte;
 class CursorLeitura;
 class QTableWidget;
 
@@ -31,20 +36,23 @@ public:
     ~ListaSobDemanda() override;
 
     // Runs the statement and shows its first rows in the grid (preenche_grade with the options); when rows
-    // are left, their count follows as soon as the window is free. On failure the grid and the list shown
-    // before stay as they were, erro() says why and, when avisa_falhas is set, the user is told.
+    // are left, their count is started aside and the grid grows to it when it comes. A bound text longer
+    // than its parameter (a search longer than the column it looks in) finds nothing: the list is emptied.
+    // On any other failure the grid and the list shown before stay as they were and erro() says why.
     bool abre(const QString& sql, const QVariantList& valores, const OpcoesGrade& opcoes);
     // An empty list (its statement closed), the grid filled with no rows.
     void esvazia(const OpcoesGrade& opcoes);
     void le_mais();   // the next rows, if any are left
     void le_tudo();   // every row left
-    void conta();     // the rows of the statement, into the grid's rows (done by itself after abre)
     int linhas() const { return linhas_; }  // data rows read into the grid
     bool completa() const;                  // every row of the statement is in the grid
+    bool contada() const { return total_ >= 0; }  // the grid holds every row of the list
     const QString& erro() const { return erro_; }
-    // A failure to open the list is reported to the user when set. A list that cannot be read whole is
-    // always reported: the clerk would take it for the whole list.
-    bool avisa_falhas = true;
+    // Called when the rest of the list could not be read (erro() says why): the list holds the rows it
+    // shows, and the owner tells the clerk (incompleta() is the message), who would take it for the whole
+    // list.
+    std::function<void()> ao_ler_so_parte;
+    QString incompleta() const;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -55,7 +63,7 @@ private:
     void le_o_que_se_ve();
     bool retoma(int lidas);
     void acaba_em(int linhas);
-    void avisa(const QString& erro) const;
+    void recebe_total(qint64 total);
     int linhas_em_vista() const;
     int lote_ = LOTE_MINIMO;
 
@@ -67,7 +75,7 @@ private:
     int minimo_ = 0;      // grid rows kept, header row included
     int linhas_ = 0;
     int total_ = -1;      // data rows of the statement, once counted
-    quint64 abertura_ = 0;  // bumped at every opening: a count asked for an earlier list is dropped
+    std::unique_ptr<ContagemAparte> contagem_;  // the count running for the list shown
     QString erro_;
     bool lendo_ = false;
 };

@@ -145,7 +145,8 @@ PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDial
     direita->addWidget(rotulo(moldura, def.legenda_lista));
     grid1 = cria_grade(moldura, "grid1");
     lista_ = new ListaSobDemanda(grid1);
-    lista_->avisa_falhas = def.mostra_erros;
+    // A list cut short is always told: the clerk would take it for the whole list.
+    lista_->ao_ler_so_parte = [this] { avisa_falha_banco(lista_->erro(), lista_->incompleta()); };
     grid1->setMinimumSize(twips(def.largura_nome) + 40, 300);
     direita->addWidget(grid1, 1);
     auto* dica = rotulo(moldura, def.dica_busca);
@@ -309,8 +310,12 @@ void PadraoCadastro::dados_da_grid(const QString& sql, const QVariantList& valor
     {
         // The current row is shown by the caller once the list is filled.
         const QSignalBlocker bloqueio(grid1);
-        if (!lista_->abre(sql, valores, o))
-            return;  // the list keeps what it showed (and said why, where the register shows errors)
+        if (!lista_->abre(sql, valores, o)) {
+            // The list keeps what it showed; the register that shows errors says why.
+            if (def.mostra_erros)
+                avisa_falha_banco(lista_->erro(), "Não foi possível ler o banco de dados.");
+            return;
+        }
     }
     const bool vazia = lista_->linhas() == 0;
     if (vazia)
