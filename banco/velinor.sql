@@ -284,6 +284,9 @@ create table sistema (
 
 /* The students' lookup: students with no enrollment "Cursando". */
 create index ix_alunos_classe_aluno_situacao on alunos_classe (naluno, csituacao);
+/* The year's reallocated and transferred enrollments: read by their situation, not by every enrollment of
+   the year. */
+create index ix_alunos_classe_situacao on alunos_classe (csituacao);
 /* The student register and the students' lookup: the students of a teaching level in the order of their
    names, read from the start without sorting them all (the lists show their first rows at once). */
 create index ix_alunos_tipo_nome on alunos (ntipo, cnome);

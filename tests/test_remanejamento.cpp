@@ -5,6 +5,7 @@
 #include "apoio/planejamento_teste.h"
 #include "escola/frm_ficha_notas_faltas.h"
 #include "escola/frm_remanejamento.h"
+#include "escola/frm_transferencias.h"
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
@@ -715,7 +716,10 @@ void TesteRemanejamento::leituras_pelo_indice_da_classe_data()
                FrmDesfazRemanejamento w;
                QVERIFY(w.findChild<QTableWidget*>("Grid1")->rowCount() > 1);
            })
-        << "PC INDEX (FK_PERIODO_CURSOS_ANO)";
+        << "R INDEX (IX_ALUNOS_CLASSE_SITUACAO)";  // the reallocated ones, not every enrollment of the year
+    QTest::newRow("lista de transferidos do ano")
+        << std::function<void(TesteRemanejamento*)>([](TesteRemanejamento*) { frmDesfazTransferencia w; })
+        << "ALUNOS_CLASSE INDEX (IX_ALUNOS_CLASSE_SITUACAO)";
     QTest::newRow("ficha de notas da classe")
         << std::function<void(TesteRemanejamento*)>([](TesteRemanejamento* t) {
                codigo_curso_escolhido = t->cod["A"];

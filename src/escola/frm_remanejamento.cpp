@@ -178,9 +178,11 @@ FrmDesfazRemanejamento::FrmDesfazRemanejamento(QWidget* pai)
 // The reallocated enrollments of the selected year, of every student type, each beside the enrollment
 // that the move made: the first enrollment of the student in the same course of the year, made after the
 // reallocated one, that is not itself "Remanejado" (a student moved A to B to C shows C on both rows).
-// Read from the courses of the year down to their enrollments, and each student's enrollments through his
-// index (the plan is named: the optimizer would otherwise read every enrollment of the school), in the
-// order of the enrollments' codes.
+// Read from the reallocated enrollments themselves, through the index of the enrollments' situation, up
+// to their classes and courses of the year: what is read grows with the reallocations made, not with the
+// enrollments of the year or of the school. Each student's enrollments are read through his index (the
+// plan is named: the optimizer would otherwise read every enrollment of the school), in the order of the
+// enrollments' codes.
 QString FrmDesfazRemanejamento::comando(qint16 ano)
 {
     return
@@ -203,8 +205,8 @@ QString FrmDesfazRemanejamento::comando(qint16 ano)
         "left join classes ocl on ocl.ncodigo = ot.nclasse "
         "left join periodos op on op.ncodigo = opc.nperiodo "
         "where r.csituacao = 'Remanejado' and pc.nano_letivo = " + n(ano) +
-        " plan join (join (join (join (join (join (join (pc index (fk_periodo_cursos_ano), "
-        "t index (fk_classe_periodo_curso), r index (fk_matricula_classe), a index (pk_alunos), "
+        " plan join (join (join (join (join (join (join (r index (ix_alunos_classe_situacao), "
+        "t index (pk_periodo_cursos_classes), pc index (pk_periodo_cursos), a index (pk_alunos), "
         "c index (pk_cursos), cl index (pk_classes), p index (pk_periodos)), o index (pk_alunos_classe)), "
         "ot index (pk_periodo_cursos_classes)), opc index (pk_periodo_cursos)), oc index (pk_cursos)), "
         "ocl index (pk_classes)), op index (pk_periodos)) order by r.ncodigo";

@@ -123,7 +123,10 @@ frmDesfazTransferencia::frmDesfazTransferencia(QWidget* pai)
     recarrega();
 }
 
-// The transferred enrollments of the selected year, of every student type, with their school and date.
+// The transferred enrollments of the selected year, of every student type, with their school and date:
+// read from the transferred enrollments through the index of their situation (named: without statistics
+// the optimizer would read every enrollment of the year), so that what is read grows with the transfers
+// made, not with the school.
 void frmDesfazTransferencia::mostra_transferidos()
 {
     comando_sql = "select alunos_classe.ncodigo,alunos.cnome,cursos.cnome,classes.cnome,periodos.cdescricao,"
@@ -139,7 +142,12 @@ void frmDesfazTransferencia::mostra_transferidos()
                   "join transferencias on transferencias.naluno_classe = alunos_classe.ncodigo "
                   "join escolas on escolas.ncodigo = transferencias.nescola "
                   "where alunos_classe.csituacao = 'Transferido' and periodo_cursos.nano_letivo = " +
-                  n(ano_letivo_atual);
+                  n(ano_letivo_atual) +
+                  " plan join (alunos_classe index (ix_alunos_classe_situacao), "
+                  "periodo_cursos_classes index (pk_periodo_cursos_classes), periodo_cursos index (pk_periodo_cursos), "
+                  "alunos index (pk_alunos), cursos index (pk_cursos), classes index (pk_classes), "
+                  "periodos index (pk_periodos), transferencias index (fk_transferencias_matricula), "
+                  "escolas index (pk_escolas))";
     const bool ok = registros.abre(comando_sql);
     preenche_grade(Grid1, ok ? registros.linhas() : QVector<QVariantList>{},
                    {{"", "Aluno", "Curso", "Classe", "Período", "Data", "Escola"},
