@@ -1,15 +1,17 @@
 // Opening the student register on the tests' model database filled with as many students of its teaching
 // level as the size says (1k, 10k, 100k: 1,000, 10,000, 100,000), named in an order other than their
-// codes', until its list shows its first rows, against the bare list statement run through QSqlQuery on
-// the same database reading only the rows the window read (a ratio), and, apart, against that statement
-// reading every row, as the register read it before it read on demand (a before/after figure). Prints
-// two lines (see medida.h).
+// codes', until its list holds its first rows (the window made and its grid filled, not painted; the
+// list's count runs aside afterwards), against the bare list statement run through QSqlQuery on the same
+// database reading only the rows the window read (a ratio), and, apart, against that statement reading
+// every row, as the register read it before it read on demand (a before/after figure). Prints two lines
+// (see medida.h).
 //
 //   bench_cad_aluno 1k|10k|100k [rounds]        (default 5; the median of each side counts)
 #include "apoio/apoio.h"
 #include "medida.h"
 #include "escola/frm_cad_aluno.h"
 #include "nucleo/banco.h"
+#include "nucleo/interface.h"
 #include "nucleo/perfil.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,16 +61,26 @@ double lista_pura(int& linhas, int maximo = -1)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The register opened and shown with its list loaded, then closed.
+// The register opened and shown, until its list holds its first rows (not painted: the event loop has not
+// turned); linhas gets the rows read into it. Then, untimed, the list's count, run aside, is let come back
+// (nothing of the window left running under the reference), and the window closed.
 double abre_cadastro(int& linhas)
 {
     QElapsedTimer t;
     t.start();
     frmCadAluno j;
     j.show();
-    QCoreApplication::processEvents();
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    linhas = j.findChild<QTableWidget*>("grid1")->rowCount();
+    auto* g = j.findChild<QTableWidget*>("grid1");
+    linhas = 0;
+    for (int r = 0; r < g->rowCount(); ++r)
+        linhas += !texto_da_celula(g, r, 0).isEmpty();
+    QElapsedTimer espera;
+    espera.start();
+    while (g->rowCount() < ALUNOS && espera.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (g->rowCount() != ALUNOS)
+        linhas = -1;
     j.close();
     return ms;
 }
@@ -130,7 +142,8 @@ int main(int argc, char** argv)
         mesmas.programa << janela;
         mesmas.referencia << lidas;
     }
-    const QString nome = QString("cadastro de alunos sobre o banco modelo (mil alunos por k do tamanho)");
+    const QString nome = QString("cadastro de alunos sobre o banco modelo (mil alunos por k do tamanho), a janela "
+                                 "feita e a grade cheia, sem pintar");
     mesmas.nome = QString("%1 (contra o comando lendo só as linhas que a janela leu), %2 linhas").arg(nome).arg(linhas_janela);
     todas.nome = QString("%1, antes e depois: o comando lendo todas as %2 linhas, %3 linhas")
                      .arg(nome)

@@ -51,18 +51,44 @@ const QString CONSULTA =
     "SELECT alunos.ncodigo,alunos.cnome from alunos where not exists (select 1 from alunos_classe where "
     "alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando') and ntipo=2 order by cnome ";
 
-template <class Janela> int abre_e_conta(const char* grade, std::unique_ptr<Janela>& j)
+// The data rows a grid shows (its header row and empty rows left out).
+int linhas_com_codigo(QTableWidget* g)
 {
-    j = std::make_unique<Janela>();
-    j->show();
-    QCoreApplication::processEvents();
-    QTableWidget* g = j->template findChild<QTableWidget*>(grade);
-    if (!g)
-        falha(QString("grade %1 não encontrada").arg(grade));
     int linhas = 0;
     for (int r = primeira_linha(g); r < g->rowCount(); ++r)
         linhas += codigo_da_linha(g, r) != 0;
     return linhas;
+}
+
+QTableWidget* grade_de(QWidget* j, const char* nome)
+{
+    auto* g = j->findChild<QTableWidget*>(nome);
+    if (!g)
+        falha(QString("grade %1 não encontrada").arg(nome));
+    return g;
+}
+
+// The window made and shown: its statements run and its grid filled, not yet painted (the event loop has
+// not turned). Returns the rows read into the grid.
+template <class Janela> int abre(const char* grade, std::unique_ptr<Janela>& j)
+{
+    j = std::make_unique<Janela>();
+    j->show();
+    return linhas_com_codigo(grade_de(j.get(), grade));
+}
+
+// Turns the event loop until pronto() (the window painted, the list's count come back and the grid grown
+// to it), 120 s at most.
+template <class P> void espera(const QString& nome, P&& pronto)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pronto()) {
+        if (t.elapsed() > 120000)
+            falha(nome + ": a janela não ficou pronta");
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    QCoreApplication::processEvents();
 }
 
 // What a window's opening is measured against: statements run bare that return the rows they read, given
@@ -75,17 +101,35 @@ struct Referencia {
 };
 
 // A window opened and shown, against statements run bare, for some rounds (one more first, not counted):
-// one line per reference.
+// one line per reference, for the window made, its statements run and its rows put in its grid, before the
+// event loop turns (the first paint, and the count of a long list, which now comes aside, are not in it).
+// Then the longest freeze of the window's thread (Pulsacao) from the window made until it is painted and its
+// grid holds total rows (a list's count back), against the first reference. total < 0: only painted.
 template <class Janela>
-void abertura(const QString& nome, const char* grade, int rodadas, const QVector<Referencia>& referencias)
+void abertura(const QString& nome, const char* grade, int rodadas, int total, const QVector<Referencia>& referencias)
 {
     QVector<Medida> m(referencias.size());
+    Medida bloqueio;
     int linhas = 0;
+    const auto pronta = [&](std::unique_ptr<Janela>& j) {
+        QTableWidget* g = grade_de(j.get(), grade);
+        return total < 0 || g->rowCount() - primeira_linha(g) >= total;
+    };
     for (int r = 0; r <= rodadas; ++r) {
         std::unique_ptr<Janela> j;
-        const double p = cronometra([&] { linhas = abre_e_conta<Janela>(grade, j); });
+        const double p = cronometra([&] { linhas = abre<Janela>(grade, j); });
+        espera(nome, [&] { return pronta(j); });  // nothing of it left running under the references
         j->close();
         j.reset();
+        double maior = 0;
+        {
+            Pulsacao pulso;
+            maior = pulso.mede([&] { abre<Janela>(grade, j); }, [&] { return pronta(j); });
+            if (maior < 0)
+                falha(nome + ": a lista não foi contada");
+            j->close();
+            j.reset();
+        }
         for (int i = 0; i < referencias.size(); ++i) {
             int linhas_ref = 0;
             const double ref = cronometra([&] { linhas_ref = referencias[i].le(linhas); });
@@ -94,6 +138,8 @@ void abertura(const QString& nome, const char* grade, int rodadas, const QVector
             if (r > 0) {
                 m[i].programa << p;
                 m[i].referencia << ref;
+                if (i == 0)
+                    bloqueio.anota(maior, ref);
             }
         }
     }
@@ -105,9 +151,13 @@ void abertura(const QString& nome, const char* grade, int rodadas, const QVector
             continue;
         }
         const QString contra = ref.contra.isEmpty() ? QString() : " (contra " + ref.contra + ")";
-        m[i].nome = QString("%1%2, %3 linhas").arg(nome, contra).arg(linhas);
+        m[i].nome = QString("%1, a janela feita e a grade cheia, sem pintar%2, %3 linhas").arg(nome, contra).arg(linhas);
         m[i].imprime();
     }
+    const QString ate = total < 0 ? "pintada" : QString("pintada e a lista de %1 linhas contada").arg(total);
+    const QString contra = referencias[0].contra.isEmpty() ? "os seus comandos" : referencias[0].contra;
+    bloqueio.nome = QString("%1: bloqueio mais longo da janela até %2 (contra %3), %4 linhas").arg(nome, ate, contra).arg(linhas);
+    bloqueio.imprime();
 }
 }
 
@@ -124,22 +174,29 @@ int main(int argc, char** argv)
     QSqlDatabase antigo = conecta("antigo", antigo_arquivo);
     ano_letivo_atual = qint16(valor_unico("select max(nano) from ano_letivo").toInt());
 
-    // The lists, against their own statements reading only the rows the window read, and against the
-    // statements before on the schema before.
+    // The lists, against their own statements reading only the rows the window read (their count runs
+    // aside, after the first rows are shown: it is not in the window's opening, nor in the reference), and
+    // against the statements before on the schema before. The longest freeze of the window runs until the
+    // count is back and the grid holds the whole list.
     const QString antes = "o comando de antes sem os índices, lendo todas as linhas";
     const QString mesmo = "o mesmo comando lendo só as linhas que a janela leu";
-    // A list with rows left counts them after showing the first ones: its own statements run the count too.
-    const auto e_conta = [&](const QString& sql, const QVariantList& valores, int n) {
-        const int lidas = le(puro, sql, valores, n + 1);
-        if (lidas > n)  // rows left after those shown
-            le(puro, comando_de_contagem(sql), valores);
-        return std::min(lidas, n);
+    const auto contagem = [&](const QString& sql, const QVariantList& valores) {
+        QSqlQuery q(puro);
+        q.setForwardOnly(true);
+        if (!q.prepare(comando_de_contagem(sql)))
+            falha(sql + ": " + q.lastError().text());
+        for (const QVariant& v : valores)
+            q.addBindValue(v);
+        if (!q.exec() || !q.next())
+            falha(sql + ": " + q.lastError().text());
+        return q.value(0).toInt();
     };
-    abertura<frmCadAluno>("abrir o cadastro de alunos", "grid1", rodadas,
-                          {{mesmo, [&](int n) { return e_conta(CADASTRO_ANTES, {}, n); }},
+    abertura<frmCadAluno>("abrir o cadastro de alunos", "grid1", rodadas, contagem(CADASTRO_ANTES, {}),
+                          {{mesmo, [&](int n) { return le(puro, CADASTRO_ANTES, {}, n); }},
                            {antes, [&](int) { return le(antigo, CADASTRO_ANTES); }, true}});
     abertura<FrmConsultaAlunos>("abrir a consulta de alunos sem matrícula em curso", "grid1", rodadas,
-                                {{mesmo, [&](int n) { return e_conta(CONSULTA, {}, n); }},
+                                contagem(CONSULTA, {}),
+                                {{mesmo, [&](int n) { return le(puro, CONSULTA, {}, n); }},
                                  {antes, [&](int) { return le(antigo, CONSULTA_ANTES); }, true}});
 
     // Ctrl+End in the open student register, every row read into the grid, against the same statement
@@ -150,10 +207,9 @@ int main(int argc, char** argv)
         for (int r = 0; r <= rodadas; ++r) {
             frmCadAluno w;
             w.show();
-            QCoreApplication::processEvents();  // the first rows and their count
-            auto* g = w.findChild<QTableWidget*>("grid1");
-            if (!g)
-                falha("o cadastro de alunos não tem a lista");
+            auto* g = grade_de(&w, "grid1");
+            const int total = contagem(CADASTRO_ANTES, {});
+            espera("Ctrl+End", [&] { return g->rowCount() >= total; });  // the first rows and their count
             g->setFocus();
             const double p = cronometra([&] {
                 QKeyEvent fim(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
@@ -205,42 +261,63 @@ int main(int argc, char** argv)
         });
         for (const auto& [como, texto] : {std::pair<QString, QString>{"um nome que poucos têm", raro},
                                           std::pair<QString, QString>{"um sobrenome que muitos têm", "Silva"}}) {
-            Medida m, depois;
+            Medida m, depois, bloqueio;
             int linhas = 0;
+            const QVariantList padrao = {padrao_busca(texto, false)};
+            int total = -1;
+            const auto busca_na_janela = [&] {
+                caixa->setText(texto);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(caixa, &enter);
+            };
+            const auto contada = [&] { return g->rowCount() == total; };
+            const auto volta_a_lista = [&] {  // the whole list again, counted, between the searches
+                caixa->clear();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(caixa, &enter);
+                const int todos = contagem(CADASTRO_ANTES, {});
+                espera("busca", [&] { return g->rowCount() == todos; });
+            };
             for (int r = 0; r <= rodadas; ++r) {
-                const double p = cronometra([&] {
-                    caixa->setText(texto);
-                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                    QCoreApplication::sendEvent(caixa, &enter);
-                    QCoreApplication::processEvents();
-                });
-                linhas = 0;
-                for (int l = 0; l < g->rowCount(); ++l)
-                    linhas += codigo_da_linha(g, l) != 0;
+                volta_a_lista();
+                // The rows found put in the grid, not yet painted; the count comes aside.
+                const double p = cronometra(busca_na_janela);
+                linhas = linhas_com_codigo(g);
+                if (total < 0)
+                    total = contagem(busca, padrao);
+                espera("busca", contada);
+                volta_a_lista();
+                Pulsacao pulso;
+                const double maior = pulso.mede(busca_na_janela, contada);
+                if (maior < 0)
+                    falha("busca de " + texto + ": a lista não foi contada");
                 QSqlQuery q(antigo);
                 q.setForwardOnly(true);
                 if (!q.prepare(busca_antes))
                     falha(busca_antes + ": " + q.lastError().text());
-                q.addBindValue(padrao_busca(texto, false));
+                q.addBindValue(padrao[0]);
                 int achadas = 0;
                 const double ref = cronometra([&] { achadas = le(q); });
                 if (linhas == 0 || achadas < linhas)
                     falha(QString("busca de %1: a janela mostrou %2 linhas, o comando achou %3")
                               .arg(texto).arg(linhas).arg(achadas));
                 int lidas = 0;
-                const double mesma = cronometra([&] { lidas = e_conta(busca, {padrao_busca(texto, false)}, linhas); });
+                const double mesma = cronometra([&] { lidas = le(puro, busca, padrao, linhas); });
                 if (lidas < linhas)
                     falha(QString("busca de %1: a janela mostrou %2 linhas, o seu comando leu %3")
                               .arg(texto).arg(linhas).arg(lidas));
                 if (r > 0) {
-                    m.programa << p;
-                    m.referencia << mesma;
-                    depois.programa << p;
-                    depois.referencia << ref;
+                    m.anota(p, mesma);
+                    depois.anota(p, ref);
+                    bloqueio.anota(maior, mesma);
                 }
             }
-            m.nome = QString("buscar no cadastro de alunos %1 (contra %2), %3 linhas").arg(como, mesmo).arg(linhas);
+            m.nome = QString("buscar no cadastro de alunos %1, as linhas achadas na grade, sem pintar (contra %2), %3 linhas")
+                         .arg(como, mesmo).arg(linhas);
             m.imprime();
+            bloqueio.nome = QString("buscar no cadastro de alunos %1: bloqueio mais longo da janela até pintada e a busca "
+                                    "de %2 linhas contada (contra %3), %4 linhas").arg(como).arg(total).arg(mesmo).arg(linhas);
+            bloqueio.imprime();
             depois.nome = QString("buscar no cadastro de alunos %1, antes e depois: %2, %3 linhas").arg(como, antes).arg(linhas);
             depois.imprime_antes_depois();
         }
@@ -248,7 +325,7 @@ int main(int argc, char** argv)
     }
 
     // The enrollment window and the class-state query, against their own statements.
-    abertura<FrmMatriculas>("abrir as matrículas", "Grid1", rodadas, {{QString(), [&](int) {
+    abertura<FrmMatriculas>("abrir as matrículas", "Grid1", rodadas, -1, {{QString(), [&](int) {
         const QString ano = QString::number(ano_letivo_atual);
         // The window shows the students of the first class its list gives.
         QSqlQuery q(puro);
@@ -270,7 +347,42 @@ int main(int argc, char** argv)
                  " order by alunos_classe.nchamada, alunos.cnome");
         return classes;
     }}});
-    abertura<FrmConsultaSituacaoCurso>("abrir a situação das classes do ano", "Grid1", rodadas, {{QString(), [&](int) {
+    // An enrollment as the clerk makes it: "Incluir" in the enrollment window opens the enrollment's data,
+    // whose button opens the lookup of the students with no enrollment in progress. The longest freeze of
+    // the window's thread from the click until the lookup's list is counted, against the lookup's statement
+    // reading the rows it read.
+    {
+        FrmMatriculas w;
+        w.show();
+        QCoreApplication::processEvents();
+        const int total = contagem(CONSULTA, {});
+        Medida bloqueio;
+        int linhas = 0;
+        for (int r = 0; r <= rodadas; ++r) {
+            dialogos.janelas.enqueue([](QDialog* dados) {
+                clica(dados, "Command2");
+                dados->reject();
+            });
+            dialogos.janelas.enqueue([&](QDialog* consulta) {
+                QTableWidget* g = grade_de(consulta, "grid1");
+                linhas = linhas_com_codigo(g);
+                espera("a consulta da inclusão", [&] { return g->rowCount() >= total; });
+                consulta->reject();
+            });
+            Pulsacao pulso;
+            const double maior = pulso.mede([&] { clica(&w, "Command1"); }, [] { return true; });
+            if (dialogos.janelas_abertas.size() < 2 * (r + 1) || !dialogos.janelas.isEmpty())
+                falha("a inclusão de matrícula não abriu a consulta de alunos");
+            const double ref = cronometra([&] { le(puro, CONSULTA, {}, linhas); });
+            if (r > 0)
+                bloqueio.anota(maior, ref);
+        }
+        bloqueio.nome = QString("incluir uma matrícula até a consulta de alunos sem matrícula em curso: bloqueio mais "
+                                "longo da janela até pintada e a lista de %1 linhas contada (contra %2), %3 linhas")
+                            .arg(total).arg(mesmo).arg(linhas);
+        bloqueio.imprime();
+    }
+    abertura<FrmConsultaSituacaoCurso>("abrir a situação das classes do ano", "Grid1", rodadas, -1, {{QString(), [&](int) {
         return le(puro, "select periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,periodos.cdescricao,cturno,"
                         "csituacao from periodo_cursos_classes,periodo_cursos,periodos,cursos,ano_letivo,classes where"
                         " periodo_cursos_classes.nclasse = classes.ncodigo and periodo_cursos_classes.nperiodo_curso = "
@@ -312,7 +424,8 @@ int main(int argc, char** argv)
     // Each round shows the next student (the sheet filled: its statements and its boxes and cells set),
     // lets the window paint, and runs the reference's statements for the student half a class further:
     // both sides read every student once over the rounds, in the same state of the shared page cache.
-    Medida proximo, pintado;
+    Medida proximo;
+    QVector<double> pintado;
     const int voltas = rodadas * 4;
     for (int r = 0; r <= voltas; ++r) {
         const int linha = (r + 1) % n;
@@ -327,15 +440,14 @@ int main(int argc, char** argv)
         });
         if (r > 0) {
             proximo.programa << p;
-            pintado.programa << p + pintura;
+            pintado << p + pintura;
             proximo.referencia << ref;
-            pintado.referencia << ref;
         }
     }
     proximo.nome = QString("ficha de notas: próximo aluno, a ficha preenchida, %1 aulas").arg(aulas);
     proximo.imprime();
-    pintado.nome = QString("ficha de notas: próximo aluno, a ficha preenchida e pintada, %1 aulas").arg(aulas);
-    pintado.imprime();
+    imprime_sem_referencia(QString("ficha de notas: próximo aluno, a ficha preenchida e pintada, %1 aulas").arg(aulas),
+                           pintado, "nada puro pinta uma ficha");
 
     // Saving one student: the program's statements in one transaction (the student's row locked, his stored
     // rows read and compared with those the sheet showed, 3 + 2 per lesson writes, his rows read again),

@@ -4,10 +4,15 @@
 // the same rounds of the same run); and, apart from those, the figures of a task before and after a
 // change (the statement it ran before, on the schema before), which are not a ratio against bare work:
 //   name: program X ms, before Y ms (before/program Z), median of N rounds
+// and, where no bare work does what the program does (painting), the program's time alone:
+//   name: program X ms, sem referência (...), median of N rounds
 // Times are in milliseconds to the microsecond.
 #pragma once
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QString>
+#include <QTimer>
 #include <QVector>
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +56,63 @@ struct Medida {
         std::printf("%s: program %.3f ms, before %.3f ms (before/program %.2f), median of %d rounds\n", qPrintable(nome),
                     p, r, r / std::max(p, 0.001), rodadas());
         std::fflush(stdout);
+    }
+};
+
+// The program's time alone, where no bare work does the same (motivo says why).
+inline void imprime_sem_referencia(const QString& nome, const QVector<double>& programa, const QString& motivo)
+{
+    std::printf("%s: program %.3f ms, sem referência (%s), median of %d rounds\n", qPrintable(nome),
+                Medida::mediana(programa), qPrintable(motivo), int(programa.size()));
+    std::fflush(stdout);
+}
+
+// How long the window's thread was kept from answering the clerk: a timer of the same thread beats every
+// 2 ms; the longest time between two beats while some work runs and the event loop turns until the work is
+// done (what the window's thread did by itself, and everything it was handed meanwhile: painting, the
+// answers of work done aside) is the longest freeze the clerk would have met.
+class Pulsacao {
+public:
+    // trabalho runs on this thread (as a click would run it); then the event loop turns until pronto()
+    // and 30 ms more. Returns the longest gap in ms; falha when pronto() never comes within limite_ms.
+    template <class F, class P> double mede(F&& trabalho, P&& pronto, int limite_ms = 120000)
+    {
+        QTimer batida;
+        batida.setTimerType(Qt::PreciseTimer);
+        batida.setInterval(2);
+        QElapsedTimer t;
+        qint64 ultima = 0, maior = 0;
+        const auto bate = [&] {
+            const qint64 agora = t.nsecsElapsed();
+            maior = std::max(maior, agora - ultima);
+            ultima = agora;
+        };
+        QObject::connect(&batida, &QTimer::timeout, bate);
+        t.start();
+        batida.start();
+        gira(8, [] { return false; });  // the beat under way
+        bate();
+        trabalho();
+        bate();
+        QElapsedTimer limite;
+        limite.start();
+        if (!gira(limite_ms, pronto))
+            return -1;
+        gira(30, [] { return false; });
+        return double(maior) / 1e6;
+    }
+
+private:
+    template <class P> static bool gira(int ms, P&& pronto)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (pronto())
+                return true;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        return pronto();
     }
 };
 
