@@ -17,7 +17,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 const QString MSG_INCORRETOS = "Dados incorretos!";
@@ -107,6 +110,7 @@ private slots:
     void login_cancelado();
     void lista_dos_modulos();
     void inicia_programas();
+    void marcas_aparecem_inteiras();
     void programa_que_nao_inicia_data();
     void programa_que_nao_inicia();
     void banco_nao_localizado();
@@ -345,6 +349,41 @@ void TesteAtalho::inicia_programas()
     libera();
     QTRY_COMPARE_WITH_TIMEOUT(marcas(dir, "terminado").size(), 3, 15000);
     QVERIFY(d.mensagens().isEmpty());
+}
+
+// The stand-in's marks, which the launcher's tests read as soon as they appear, never appear empty: each
+// comes into the folder by a rename, none is created there under its own name and then written.
+void TesteAtalho::marcas_aparecem_inteiras()
+{
+    QTemporaryDir pasta;
+    const QDir dir(pasta.path());
+    QVERIFY(copia_programa(VELINOR_PROGRAMA_TESTE, pasta.path(), "modreg"));
+    const int fd = inotify_init1(IN_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const auto fecha = qScopeGuard([fd] { ::close(fd); });
+    QVERIFY(inotify_add_watch(fd, QFile::encodeName(pasta.path()).constData(), IN_CREATE | IN_MOVED_TO) >= 0);
+    QFile(dir.filePath("liberar")).open(QIODevice::WriteOnly);
+    QProcess p;
+    p.start(dir.filePath("modreg"), {"a", "b"});
+    QVERIFY(p.waitForFinished(15000));
+    QCOMPARE(marcas(dir, "iniciado").size(), 1);
+    QFile marca(dir.filePath(marcas(dir, "iniciado").first()));
+    QVERIFY(marca.open(QIODevice::ReadOnly));
+    QCOMPARE(marca.readAll(), QByteArray("2"));
+    QStringList criadas, renomeadas;
+    char buf[8192];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    for (ssize_t i = 0; i < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + i);
+        const QString nome = e->len ? QFile::decodeName(e->name) : QString();
+        (e->mask & IN_MOVED_TO ? renomeadas : criadas) << nome;
+        i += ssize_t(sizeof(inotify_event) + e->len);
+    }
+    const auto marcas_em = [](const QStringList& nomes) {
+        return nomes.filter(QRegularExpression("\\.(iniciado|terminado)$"));
+    };
+    QCOMPARE(marcas_em(criadas), QStringList());
+    QCOMPARE(marcas_em(renomeadas).size(), 2);
 }
 
 void TesteAtalho::programa_que_nao_inicia_data()
