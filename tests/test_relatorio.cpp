@@ -246,8 +246,8 @@ void TesteRelatorio::modelos_do_sistema()
     QVERIFY(banco.ok());
     DialogosTeste d;
     const auto t = fixture::turma(2);
-    QVERIFY(executa_comando("update alunos set cmae = ?, cendereco = ? where ncodigo = ?",
-                            {"Joana Lima", "Rua das Flores, 10", t.alunos[0]}));
+    QVERIFY(executa_comando("update alunos set cmae = ?, cendereco = ?, cnascionalidade = ? where ncodigo = ?",
+                            {"Joana Lima", "Rua das Flores, 10", "Sorocaba", t.alunos[0]}));
     QVERIFY(executa_comando("update alunos_classe set cponto_de_onibus = ? where ncodigo = ?",
                             {"Ponto do Mercado", t.matriculas[0]}));
     QVERIFY(executa_comando("update escolas set cnome = ?, ccidade = ? where ncodigo = 1",
@@ -271,6 +271,9 @@ void TesteRelatorio::modelos_do_sistema()
         QVERIFY(texto.contains("Joana Lima"));
         QVERIFY(texto.contains("Rua das Flores, 10"));
         QVERIFY(texto.contains("FICHA DE MATRÍCULA"));
+        // the column keeps the place of birth: the form says so
+        QVERIFY2(texto.contains(QRegularExpression("Naturalidade\\W+Sorocaba")), qPrintable(texto));
+        QVERIFY(!texto.contains("Nacionalidade"));
     }
 }
 
