@@ -6,9 +6,9 @@
 #
 #   atualiza_banco.sh <caminho.fdb | host:/caminho.fdb> [usuario] [senha]
 #
-# The user defaults to SYSDBA. FIREBIRD and FIREBIRD_LOCK are passed on to isql-fb as they are; a plain
-# file path opens the file through Firebird's embedded engine (close the programs first: an embedded
-# file is opened either by the programs or by this script).
+# The user defaults to SYSDBA. A plain file path opens the file through Firebird's embedded engine as the
+# programs open it (their Firebird settings and the file's lock folder, see comum.sh); close the programs
+# first all the same, the indexes are made while nobody uses the tables.
 # Prints what it added; on failure says why and exits non-zero.
 
 set -u

@@ -6,20 +6,14 @@
 # A plain file path creates the file through Firebird's embedded engine
 # (the password is not checked there); "host:/path/file.fdb" asks the
 # Firebird server on that host to create it. The user defaults to SYSDBA.
-# FIREBIRD and FIREBIRD_LOCK are passed on to isql-fb as they are.
+# A file is made with the programs' Firebird settings (build/bin/, or
+# $VELINOR_PROGRAMAS), as they will open it.
 # Prints nothing on success; on failure says why and exits non-zero.
 
 set -u
 
 . "$(dirname "${BASH_SOURCE[0]}")/comum.sh" cria_banco.sh "$@"
 destino=$alvo
-
-# "host:path" goes through a server; anything else is a local file.
-embutido=1
-case $destino in
-    /*) ;;
-    *:*) embutido=0 ;;
-esac
 
 if [ $embutido = 1 ]; then
     pasta=$(dirname -- "$destino")
@@ -36,6 +30,7 @@ if [ -n "$senha" ]; then
 fi
 criacao+=" page_size 8192 default character set utf8 collation unicode;"
 
+alvo=$destino
 saida=$(isql_entrada "set sql dialect 3;" "$criacao" "$(cat "$esquema")")
 codigo=$?
 

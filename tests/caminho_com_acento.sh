@@ -23,9 +23,11 @@ cmp "$tmp/esperado" "$pasta/path.txt" || falha "path.txt não está em Latin-1"
 # A program beside it opens the database: the first-user tool stores a user there.
 saida=$(printf 'Secretaria\nabc123\nabc123\n' | FIREBIRD_LOCK="$pasta/.firebird-lock" "$pasta/cria_usuario" 2>&1) ||
   falha "o banco não foi aberto pelo path.txt: $saida"
-echo "select count(*) from usuarios where cnome = 'Secretaria';" |
-  LC_ALL=C.UTF-8 FIREBIRD_LOCK="$pasta/.firebird-lock" isql-fb -q -user SYSDBA "$pasta/velinor.fdb" | grep -qw 1 ||
-  falha "o usuário não foi gravado"
+# Read back by the README's script, from the path.txt of that folder.
+lido=$(echo "select count(*) from usuarios where cnome = 'Secretaria';" |
+         VELINOR_PROGRAMAS="$pasta" FIREBIRD_LOCK="$pasta/.firebird-lock" "$raiz/banco/abre_isql.sh" 2>&1) ||
+  falha "abre_isql.sh falhou: $lido"
+[[ $lido =~ [[:space:]]1[[:space:]] ]] || falha "o usuário não foi gravado: $lido"
 
 # Outside the Latin alphabet, or with "=": a message, no file.
 for nome in "学校" "a=b"; do

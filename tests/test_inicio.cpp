@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TesteInicio : public QObject {
     Q_OBJECT
@@ -26,6 +29,7 @@ private slots:
     void arquivo_valido_mostra_principal();
     void acentos_em_qualquer_locale();
     void usuario_sem_acesso_nao_abre();
+    void pastas_de_trava_de_outro_usuario();
     void traducoes_do_qt();
     void sigterm_encerra_data();
     void sigterm_encerra();
@@ -133,6 +137,45 @@ void TesteInicio::usuario_sem_acesso_nao_abre()
     const QByteArray conteudo = (arquivo + "=NINGUEM=x").toUtf8();
     QVERIFY(!inicia_com(&conteudo, d));
     QCOMPARE(d.mensagens(), QStringList{MSG_BANCO_NAO_LOCALIZADO});
+    QVERIFY(!conexao_aberta());
+}
+
+// A database whose every lock folder name another user has taken: the clerk is told so, whose they are and
+// what to do, not that the database was not found. Needs root to give folders to another user.
+void TesteInicio::pastas_de_trava_de_outro_usuario()
+{
+    if (::geteuid() != 0)
+        QSKIP("precisa de root para criar pastas de outro usuário");
+    BancoTeste banco;
+    const QString arquivo = banco.arquivo();
+    fecha_conexao();
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(arquivo).constData(), &st) == 0);
+    const QString base = QString("/dev/shm/velinor-firebird-%1-%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+    QStringList plantadas{base};
+    for (int n = 2; n <= 9; ++n)
+        plantadas << base + "-" + QString::number(n);
+    const auto remove = qScopeGuard([&] {
+        for (const QString& p : plantadas)
+            QDir(p).removeRecursively();
+    });
+    for (const QString& p : plantadas) {
+        QVERIFY(QDir().mkdir(p));
+        QVERIFY(::chown(QFile::encodeName(p).constData(), 65534, 65534) == 0);
+    }
+    // the choice a program makes on its own, with no folder set by its caller
+    const QByteArray lock = qgetenv("FIREBIRD_LOCK");
+    qunsetenv("FIREBIRD_LOCK");
+    const auto repoe = qScopeGuard([&] { qputenv("FIREBIRD_LOCK", lock); });
+    DialogosTeste d;
+    const QByteArray conteudo = (arquivo + "=SYSDBA=x").toUtf8();
+    QVERIFY(!inicia_com(&conteudo, d));
+    QCOMPARE(d.mensagens().size(), 1);
+    QVERIFY2(d.ultima().contains("pertencem a outros usuários deste computador (" +
+                                 QString::fromLocal8Bit(::getpwuid(65534)->pw_name) + ")"),
+             qPrintable(d.ultima()));
+    QVERIFY(d.ultima().contains(base));
+    QCOMPARE(d.registros.first().titulo, QString("Velinor"));
     QVERIFY(!conexao_aberta());
 }
 

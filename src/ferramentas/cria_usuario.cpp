@@ -122,7 +122,7 @@ int main(int argc, char** argv)
     }
     QString erro;
     if (!abre_conexao(dados, &erro)) {
-        avisa("cria_usuario: o banco de dados não foi aberto: " + erro);
+        avisa("cria_usuario: o banco de dados não foi aberto: " + erro.section(':', 1, -1));
         return 1;
     }
     Registros r;

@@ -1,6 +1,7 @@
 #include "banco.h"
 #include "contagem_aparte.h"
 #include "funcoes.h"
+#include "pasta_de_trava.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -260,39 +261,17 @@ static bool fonte_embutida(const QString& fonte)
     return dois_pontos == 1 && fonte.size() > 2 && (fonte[2] == '\\' || fonte[2] == '/');
 }
 
-QString pasta_lock_firebird(const QString& arquivo)
+void aponta_configuracao_firebird()
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    const QString nome = QString("velinor-firebird-%1-%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
-    const QString memoria = "/dev/shm";
-    if (QFileInfo(memoria).isDir() && QFileInfo(memoria).isWritable())
-        return QDir(memoria).filePath(nome);
-    return QFileInfo(arquivo).absoluteDir().filePath(".firebird-lock");
+    if (qEnvironmentVariableIsEmpty("FIREBIRD")) {
+        const QString conf = QDir(pasta_programas()).filePath("firebird");
+        if (QFileInfo::exists(conf + "/firebird.conf"))
+            qputenv("FIREBIRD", QFile::encodeName(conf));
+    }
 }
 
-namespace {
-// Makes the lock folder (only the folder itself, readable by its owner only) or checks the one found:
-// a folder of this user, not a link, so that no other user can reach into the lock files.
-bool prepara_pasta_lock(const QString& pasta, bool& criada, QString* erro)
-{
-    const QByteArray nome = QFile::encodeName(pasta);
-    criada = ::mkdir(nome.constData(), 0700) == 0;
-    if (criada)
-        return true;
-    struct stat st;
-    if (errno == EEXIST && ::lstat(nome.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
-        return true;
-    if (erro)
-        *erro = descricao_erro_banco(-902, "lock folder " + pasta + " cannot be used: " +
-                                               (errno == EEXIST ? QString("it belongs to another user")
-                                                                : QString::fromLocal8Bit(std::strerror(errno))));
-    return false;
-}
-}
-
-bool prepara_ambiente_firebird(const QString& fonte, QString* erro, QString* pasta_criada)
+bool prepara_ambiente_firebird(const QString& fonte, QString* erro, QString* pasta_criada,
+                               std::shared_ptr<EscolhaDaPastaDeTrava>* escolha)
 {
     if (!fonte_embutida(fonte))
         return true;
@@ -303,19 +282,19 @@ bool prepara_ambiente_firebird(const QString& fonte, QString* erro, QString* pas
             *erro = descricao_erro_banco(-902, "I/O error for file \"" + fonte + "\": no such database file");
         return false;
     }
-    if (qEnvironmentVariableIsEmpty("FIREBIRD")) {
-        const QString conf = QDir(pasta_programas()).filePath("firebird");
-        if (QFileInfo::exists(conf + "/firebird.conf"))
-            qputenv("FIREBIRD", QFile::encodeName(conf));
-    }
+    aponta_configuracao_firebird();
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        const QString pasta = pasta_lock_firebird(fonte);
-        bool criada = false;
-        if (!prepara_pasta_lock(pasta, criada, erro))
+        const PastaDeTrava pasta = escolhe_pasta_de_trava(fonte);
+        if (pasta.pasta.isEmpty()) {
+            if (erro)
+                *erro = descricao_erro_banco(SQLCODE_PASTA_DE_TRAVA, pasta.mensagem);
             return false;
-        if (criada && pasta_criada)
-            *pasta_criada = pasta;
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta));
+        }
+        if (pasta.criada && pasta_criada)
+            *pasta_criada = pasta.pasta;
+        if (escolha)
+            *escolha = pasta.trava;
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta.pasta));
     }
     return true;
 }
@@ -331,7 +310,10 @@ bool abre_conexao(const DadosConexao& dados, QString* erro)
 {
     caracteres_do_cliente_em_utf8();
     QString pasta_lock_criada;
-    if (!prepara_ambiente_firebird(dados.fonte, erro, &pasta_lock_criada))
+    // Held until the engine has attached: another process choosing the file's lock folder meanwhile
+    // waits, then sees this one holding the file.
+    std::shared_ptr<EscolhaDaPastaDeTrava> escolha;
+    if (!prepara_ambiente_firebird(dados.fonte, erro, &pasta_lock_criada, &escolha))
         return false;
     if (QSqlDatabase::contains(NOME_CONEXAO))
         fecha_conexao();

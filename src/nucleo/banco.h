@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class EscolhaDaPastaDeTrava;
+
 class QSqlQuery;
 
 // --- the connection file -----------------------------------------------------------------------
@@ -42,15 +44,17 @@ void fecha_conexao();
 DadosConexao dados_da_conexao();
 bool conexao_aberta();
 // Sets FIREBIRD/FIREBIRD_LOCK for an embedded data source (done by abre_conexao); false, with the
-// description in erro, for a path that names no file or a lock folder that cannot be used. pasta_criada
-// gets the lock folder when this call made it.
-bool prepara_ambiente_firebird(const QString& fonte, QString* erro = nullptr, QString* pasta_criada = nullptr);
-// The folder of the embedded engine's lock files for a database file, shared by every process that opens
-// the file: in the machine's shared memory (/dev/shm), named for the file's device and inode, however the
-// file is named. The lock files are mapped into memory; on the database's own disk, a full disk would end
-// the process by a signal in the middle of a write and leave the others waiting on its locks. Beside the
-// file (".firebird-lock") where there is no shared memory folder; empty when the file does not exist.
-QString pasta_lock_firebird(const QString& arquivo);
+// description in erro, for a path that names no file or a lock folder that cannot be used
+// (SQLCODE_PASTA_DE_TRAVA: its text is what the clerk is told). The lock folder is the one every process
+// on the file uses (escolhe_pasta_de_trava, pasta_de_trava.h). pasta_criada gets the lock folder when this
+// call made it; escolha, when given, keeps the choice held until it is dropped (after the attachment).
+bool prepara_ambiente_firebird(const QString& fonte, QString* erro = nullptr, QString* pasta_criada = nullptr,
+                               std::shared_ptr<EscolhaDaPastaDeTrava>* escolha = nullptr);
+// Points FIREBIRD at the programs' Firebird folder (firebird/ beside them), unless it is set.
+void aponta_configuracao_firebird();
+// The error description of a lock folder that cannot be used: its code is none of the database's; its text
+// says in Portuguese what is true and what to do.
+inline constexpr int SQLCODE_PASTA_DE_TRAVA = -99002;
 
 // Error description of a failed statement, in the form "SQLCODE=<code>:<database text>".
 QString descricao_erro_banco(int sqlcode, const QString& texto);

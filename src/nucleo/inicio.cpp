@@ -88,15 +88,20 @@ bool conecta_pelo_arquivo()
     // Before the first call into the database client, which from then on holds SIGTERM and SIGINT.
     instala_fim_por_sinal();
     DadosConexao dados;
+    QString erro;
     // A connection is only usable when it can read the schema's tables: the embedded engine opens the
     // file under any user name, and a user without rights could use none of the windows.
-    const bool ok = le_arquivo_conexao(pasta_programas(), dados) && abre_conexao(dados) &&
+    const bool ok = le_arquivo_conexao(pasta_programas(), dados) && abre_conexao(dados, &erro) &&
                     registros.abre("select first 1 ncodigo from sistema", {}, true);
     registros.fecha();
     instala_fim_por_sinal();
     if (!ok) {
         fecha_conexao();
-        mensagem(MSG_BANCO_NAO_LOCALIZADO, "Velinor", Icone::Informacao);
+        // The file is there, but its lock folder cannot be used: that is what the clerk is told.
+        if (codigo_do_erro(erro) == QString::number(SQLCODE_PASTA_DE_TRAVA))
+            mensagem(erro.section(':', 1, -1), "Velinor", Icone::Aviso);
+        else
+            mensagem(MSG_BANCO_NAO_LOCALIZADO, "Velinor", Icone::Informacao);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 // a second process on the file answers; once space is freed the save goes through.
 #include "apoio/apoio.h"
 #include "nucleo/banco.h"
+#include "nucleo/pasta_de_trava.h"
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include <QDir>
