@@ -19,11 +19,12 @@ if [ -z "${FIREBIRD_LOCK-}" ]; then
 fi
 
 falhas=0
-resultado() { # resultado <nome> <0 = passed>
+resultado() { # resultado <nome> <0 = passed> [what was seen, printed when it failed...]
     if [ "$2" -eq 0 ]; then
         echo "PASS $1"
     else
         echo "FAIL $1"
+        [ $# -le 2 ] || printf '%s\n' "${@:3}" | sed 's/^/    /'
         falhas=$((falhas + 1))
     fi
 }
@@ -35,7 +36,7 @@ banco=$tmp/teste.fdb
 saida=$("$pasta/cria_banco.sh" "$banco" 2>&1)
 rc=$?
 [ $rc -eq 0 ] && [ -z "$saida" ] && [ -s "$banco" ]
-resultado cria_banco_em_silencio $?
+resultado cria_banco_em_silencio $? "$saida"
 if [ $rc -ne 0 ]; then
     printf '%s\n' "$saida" >&2
     echo "FAIL: sem banco, nada mais a verificar" >&2
@@ -46,7 +47,7 @@ antes=$(cksum < "$banco")
 saida=$("$pasta/cria_banco.sh" "$banco" 2>&1)
 rc=$?
 [ $rc -ne 0 ] && [[ $saida == *"já existe"* ]] && [ "$(cksum < "$banco")" = "$antes" ]
-resultado cria_banco_recusa_arquivo_existente $?
+resultado cria_banco_recusa_arquivo_existente $? "$saida"
 
 # A script error leaves no half-built file behind.
 mkdir "$tmp/ruim"
@@ -55,7 +56,7 @@ printf 'create table t (n integer);\ncreate tabel u (n integer);\n' > "$tmp/ruim
 saida=$("$tmp/ruim/cria_banco.sh" "$tmp/ruim.fdb" 2>&1)
 rc=$?
 [ $rc -ne 0 ] && [[ $saida == *"não foi criado"* ]] && [ ! -e "$tmp/ruim.fdb" ]
-resultado cria_banco_erro_nao_deixa_arquivo $?
+resultado cria_banco_erro_nao_deixa_arquivo $? "$saida"
 
 # --- rules of the schema ------------------------------------------------
 
@@ -294,7 +295,7 @@ for v in "${verificacoes[@]}"; do
     if grep -qx "PASS $v" <<< "$(sed 's/[[:space:]]*$//' <<< "$saida")"; then
         resultado "$v" 0
     else
-        resultado "$v" 1
+        resultado "$v" 1 "$(grep -- "$v" <<< "$saida" || echo "isql-fb não deu resultado para $v")"
     fi
 done
 if [ $rc -ne 0 ]; then
@@ -310,7 +311,7 @@ delete from professores where ncodigo = 0;
 SQL
 )
 [[ $saida == *"{ini}Este registro é usado pelo próprio sistema e não pode ser excluído!{ini}"* ]]
-resultado excecao_com_marcadores $?
+resultado excecao_com_marcadores $? "$saida"
 
 # --- the update tool ------------------------------------------------
 
@@ -335,14 +336,14 @@ SQL
 índice criado: ix_alunos_tipo_nome" ] &&
     [[ $plano == *"IX_ALUNOS_CLASSE_ALUNO_SITUACAO"* ]] &&
     [ "$(grep -c 'PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)' <<< "$plano")" = 2 ]
-resultado atualiza_banco_cria_o_que_falta $?
+resultado atualiza_banco_cria_o_que_falta $? "código $rc" "$saida" "$plano"
 saida=$("$pasta/atualiza_banco.sh" "$antigo" 2>&1)
 rc=$?
 [ $rc -eq 0 ] && [ -z "$saida" ]
-resultado atualiza_banco_de_novo_nada_muda $?
+resultado atualiza_banco_de_novo_nada_muda $? "$saida"
 saida=$("$pasta/atualiza_banco.sh" "$banco" 2>&1)
 [ $? -eq 0 ] && [ -z "$saida" ]
-resultado atualiza_banco_novo_ja_em_dia $?
+resultado atualiza_banco_novo_ja_em_dia $? "$saida"
 # A database made empty and filled keeps the statistics its indexes had on empty tables (0) until the
 # update tool computes them: then the key of 200 enrollments tells each one apart (1/200).
 estatisticas=$tmp/estatisticas.fdb
@@ -361,10 +362,10 @@ saida=$("$pasta/atualiza_banco.sh" "$estatisticas" 2>&1)
 rc=$?
 depois=$(selecao)
 [ $rc -eq 0 ] && [ -z "$saida" ] && [ "$antes" = 0 ] && [ "$depois" = 5000 ]
-resultado atualiza_banco_calcula_as_estatisticas $?
+resultado atualiza_banco_calcula_as_estatisticas $? "código $rc" "$saida" "seletividade antes $antes, depois $depois"
 saida=$("$pasta/atualiza_banco.sh" "$tmp/nenhum.fdb" 2>&1)
 [ $? -ne 0 ] && [[ $saida == *"não existe"* ]]
-resultado atualiza_banco_sem_banco $?
+resultado atualiza_banco_sem_banco $? "$saida"
 
 if [ $falhas -ne 0 ]; then
     echo "$falhas verificação(ões) falharam"
