@@ -23,6 +23,7 @@
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/listas_da_escola.h"
 #include "nucleo/perfil.h"
 #include "nucleo/planilha.h"
 #include <QAction>
@@ -158,10 +159,7 @@ int main(int argc, char** argv)
             "pcc.nperiodo_curso left join cursos c on c.ncodigo = pc.ncurso left join classes cl on cl.ncodigo = "
             "pcc.nclasse left join periodos p on p.ncodigo = pc.nperiodo left join professores pr on pr.ncodigo = "
             "pcc.ntitular and pr.ncodigo > 0 left join escolas e on e.ncodigo = 1 where pcc.ncodigo = ?",
-            "select dpc.ncodigo, d.cnome from disciplinas_professores_classes dpc join disciplinas d on d.ncodigo = "
-            "dpc.ndisciplina join professores pr on pr.ncodigo = dpc.nprofessor where dpc.nperiodo_curso_classe = ? "
-            "plan sort (join (dpc index (fk_aulas_classe), d index (pk_disciplinas), pr index (pk_professores))) "
-            "order by dpc.ncodigo",
+            sql_aulas_da_classe("dpc.ncodigo, d.cnome"),
             "select ac.ncodigo, ac.nchamada, a.cnome, ac.csituacao, f.ntotal_faltas from alunos_classe ac join alunos "
             "a on a.ncodigo = ac.naluno left join faltas_bimestrais f on f.naluno_classe = ac.ncodigo where "
             "ac.nperiodo_curso_classe = ? order by ac.nchamada, a.cnome",

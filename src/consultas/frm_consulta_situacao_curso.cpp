@@ -5,6 +5,7 @@
 #include "nucleo/dialogos.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/listas_da_escola.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -98,14 +99,11 @@ void FrmConsultaSituacaoCurso::mostra_cursos()
     // Typed text that is not one of the entries selects no entry: the chosen class is shown then.
     const bool entrada = Combo1->currentIndex() >= 0 && Combo1->currentText() == Combo1->itemText(Combo1->currentIndex());
     const bool todos = entrada && Combo1->currentData().toInt() == TodosDoAno;
-    comando_sql =
-        QString("select periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,periodos.cdescricao,cturno,"
-                "csituacao from periodo_cursos_classes,periodo_cursos,periodos,cursos,ano_letivo,classes where") +
-        " periodo_cursos_classes.nclasse = classes.ncodigo and periodo_cursos_classes.nperiodo_curso = "
-        "periodo_cursos.ncodigo and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = "
-        "periodos.ncodigo and periodo_cursos.nano_letivo = ano_letivo.nano " +
-        (todos ? " and ano_letivo.nano = " + QString::number(ano_letivo_atual)
-               : " and  periodo_cursos_classes.ncodigo = " + QString::number(codigo_curso_escolhido));
+    comando_sql = sql_classes(
+        "periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,periodos.cdescricao,periodo_cursos_classes.cturno,"
+        "periodo_cursos_classes.csituacao",
+        todos ? "ano_letivo.nano = " + QString::number(ano_letivo_atual)
+              : "periodo_cursos_classes.ncodigo = " + QString::number(codigo_curso_escolhido));
 
     QVector<QVariantList> linhas;
     if (registros.abre(comando_sql))

@@ -4,6 +4,7 @@
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include "nucleo/lista_sob_demanda.h"
+#include "nucleo/listas_da_escola.h"
 #include "nucleo/padrao_cadastro.h"
 #include "nucleo/perfil.h"
 #include <QGuiApplication>
@@ -262,12 +263,8 @@ FrmConsulta::Configuracao cursos_classes()
 FrmConsultaCursosClassesDoAno::FrmConsultaCursosClassesDoAno(QWidget* pai) : FrmConsulta(pai, cursos_classes()) {}
 QString FrmConsultaCursosClassesDoAno::sql_lista() const
 {
-    return QString("select periodo_cursos_classes.ncodigo,cursos.cnome||' - '||classes.cnome||' - '||periodos.cdescricao "
-                   "from periodo_cursos_classes,periodo_cursos,periodos,cursos,ano_letivo,classes where") +
-           " periodo_cursos_classes.nclasse = classes.ncodigo and periodo_cursos_classes.nperiodo_curso = "
-           "periodo_cursos.ncodigo and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = "
-           "periodos.ncodigo and periodo_cursos.nano_letivo = ano_letivo.nano " +
-           " and ano_letivo.nano = " + ano() + do_tipo();
+    return sql_classes_do_ano("periodo_cursos_classes.ncodigo,"
+                              "cursos.cnome||' - '||classes.cnome||' - '||periodos.cdescricao");
 }
 
 FrmConsultaAlunosDaClasse::FrmConsultaAlunosDaClasse(QWidget* pai)

@@ -73,7 +73,7 @@ void FrmAlunosDesistentes::keyPressEvent(QKeyEvent* e)
 void FrmAlunosDesistentes::mostra_cursos()
 {
     const QSignalBlocker bloqueio(Grid1);
-    comando_sql = sql_classes_do_ano();
+    comando_sql = sql_classes_em_texto();
     registros.abre(comando_sql);
     preenche_grade(Grid1, registros, {{}, {0, 8500}});
     registros.fecha();

@@ -5,6 +5,7 @@
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/listas_da_escola.h"
 #include "nucleo/perfil.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -73,14 +74,8 @@ FrmDisciplinasProfessoresClasses::FrmDisciplinasProfessoresClasses(QWidget* pai)
 void FrmDisciplinasProfessoresClasses::mostra_cursos()
 {
     const int linha = Grid1->currentRow();
-    comando_sql = "select periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,periodos.cdescricao,"
-                  "periodo_cursos_classes.cturno from periodo_cursos_classes,classes,periodo_cursos,cursos,"
-                  "periodos,ano_letivo where periodo_cursos_classes.nclasse = classes.ncodigo and "
-                  "periodo_cursos_classes.nperiodo_curso = periodo_cursos.ncodigo and "
-                  "periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = periodos.ncodigo and "
-                  "periodo_cursos.nano_letivo = ano_letivo.nano and ano_letivo.nano = " +
-                  QString::number(ano_letivo_atual) + " and periodo_cursos.ntipo = " +
-                  QString::number(perfil().tipo_modulo);
+    comando_sql = sql_classes_do_ano("periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,"
+                                     "periodos.cdescricao,periodo_cursos_classes.cturno");
     registros.abre(comando_sql);
     {
         const QSignalBlocker bloqueio(Grid1);
@@ -108,11 +103,9 @@ void FrmDisciplinasProfessoresClasses::mostra_disciplinas()
         ajusta_colunas(Grid2);
         return;
     }
-    comando_sql = "select disciplinas_professores_classes.ncodigo,disciplinas.cnome,professores.cnome,"
-                  "disciplinas_professores_classes.nnumeroaulas,disciplinas_professores_classes.ndisciplina,"
-                  "disciplinas_professores_classes.nprofessor,disciplinas_professores_classes.rdb$record_version" +
-                  aulas_da_classe(classe);
-    registros.abre(comando_sql);
+    comando_sql = sql_aulas_da_classe(
+        "dpc.ncodigo, d.cnome, pr.cnome, dpc.nnumeroaulas, dpc.ndisciplina, dpc.nprofessor, dpc.rdb$record_version");
+    registros.abre(comando_sql, {classe});
     preenche_grade(Grid2, registros, opcoes);
     alinha_coluna(Grid2, AULA_QUANTIDADE, Qt::AlignHCenter);
     ajusta_colunas(Grid2);

@@ -8,6 +8,7 @@
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/listas_da_escola.h"
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,7 +78,7 @@ FrmDispensas::FrmDispensas(QWidget* pai) : QDialog(pai)
 void FrmDispensas::mostra_cursos()
 {
     const QSignalBlocker bloqueio(Grid1);
-    comando_sql = sql_classes_do_ano();
+    comando_sql = sql_classes_em_texto();
     registros.abre(comando_sql);
     preenche_grade(Grid1, registros, {{}, {0, 8700}});
     registros.fecha();
@@ -90,9 +91,8 @@ void FrmDispensas::mostra_disciplinas()
     if (classe == 0)
         return;
     const QSignalBlocker bloqueio(grid2);
-    comando_sql = "select disciplinas_professores_classes.ncodigo,disciplinas.cnome||' - '||professores.cnome" +
-                  aulas_da_classe(classe);
-    registros.abre(comando_sql);
+    comando_sql = sql_aulas_da_classe("dpc.ncodigo, d.cnome||' - '||pr.cnome");
+    registros.abre(comando_sql, {classe});
     preenche_grade(grid2, registros, GRADE_DISCIPLINAS);
     registros.fecha();
     acerta_colunas(grid2, {});

@@ -6,6 +6,7 @@
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/listas_da_escola.h"
 #include "nucleo/perfil.h"
 #include "nucleo/planilha.h"
 #include "nucleo/relatorio.h"
@@ -318,8 +319,8 @@ bool FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
         registros.fecha();
         forma = forma_ficha(perfil(), quantidade_bimestre);
     }
-    comando_sql = "select disciplinas_professores_classes.ncodigo,disciplinas.cnome" + aulas_da_classe(codigo_curso);
-    registros.abre(comando_sql);
+    comando_sql = sql_aulas_da_classe("dpc.ncodigo, d.cnome");
+    registros.abre(comando_sql, {codigo_curso});
     {
         const QSignalBlocker bloqueio(GridNotas);
         preenche_grade(GridNotas, registros, {forma.cabecalho(), forma.larguras()});

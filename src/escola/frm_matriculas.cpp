@@ -7,6 +7,7 @@
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/listas_da_escola.h"
 #include "nucleo/perfil.h"
 #include "nucleo/relatorio.h"
 #include "turma.h"
@@ -230,15 +231,8 @@ qint32 FrmMatriculas::matricula_atual() const { return codigo_da_linha(Grid2); }
 
 void FrmMatriculas::mostra_cursos()
 {
-    comando_sql = "select periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome, periodos.cdescricao, "
-                  "periodo_cursos_classes.cturno "
-                  "from periodo_cursos_classes, classes, periodo_cursos, cursos, periodos, ano_letivo "
-                  "where periodo_cursos_classes.nclasse = classes.ncodigo "
-                  "and periodo_cursos_classes.nperiodo_curso = periodo_cursos.ncodigo "
-                  "and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = periodos.ncodigo "
-                  "and periodo_cursos.nano_letivo = ano_letivo.nano "
-                  "and ano_letivo.nano = " + n(ano_letivo_atual) + " and periodo_cursos.ntipo = " +
-                  n(perfil().tipo_modulo);
+    comando_sql = sql_classes_do_ano("periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome, "
+                                     "periodos.cdescricao, periodo_cursos_classes.cturno");
     registros.abre(comando_sql);
     const QSignalBlocker bloqueio(Grid1);
     preenche_grade(Grid1, registros,

@@ -6,6 +6,7 @@
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/listas_da_escola.h"
 #include "nucleo/perfil.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -134,16 +135,10 @@ void FrmPeriodoCursosClasse::dados_da_grid()
 {
     const bool com_titular = perfil().tem_titular;
     // Without class teachers the last column shows the period of the course of the year.
-    comando_sql = QString("select periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,") +
-                  (com_titular ? "professores.cnome" : "periodos.cdescricao") +
-                  " from periodo_cursos_classes,periodo_cursos,periodos,cursos,ano_letivo,classes" +
-                  (com_titular ? ",professores" : "") +
-                  " where periodo_cursos_classes.nclasse = classes.ncodigo and "
-                  "periodo_cursos_classes.nperiodo_curso = periodo_cursos.ncodigo and " +
-                  (com_titular ? "periodo_cursos_classes.ntitular = professores.ncodigo and " : "") +
-                  "periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = periodos.ncodigo and "
-                  "periodo_cursos.nano_letivo = ano_letivo.nano  and ano_letivo.nano = " +
-                  QString::number(ano_letivo_atual) + " and ntipo=" + QString::number(perfil().tipo_modulo);
+    comando_sql = sql_classes_do_ano(
+        QString("periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,") +
+            (com_titular ? "professores.cnome" : "periodos.cdescricao"),
+        com_titular ? " join professores on professores.ncodigo = periodo_cursos_classes.ntitular" : "");
     if (!registros.abre(comando_sql))
         return;
     const int linha = Grid1->currentRow();

@@ -4,6 +4,7 @@
 #include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/listas_da_escola.h"
 #include "nucleo/perfil.h"
 #include "turma.h"
 #include <QEvent>
@@ -127,15 +128,8 @@ bool FrmPromocao::eventFilter(QObject* o, QEvent* e)
 void FrmPromocao::mostra_cursos()
 {
     const qint32 antes = codigo_da_linha(Grid1);
-    comando_sql = "select periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome as classe, "
-                  "periodo_cursos_classes.csituacao "
-                  "from periodo_cursos_classes, classes, periodo_cursos, cursos, periodos, ano_letivo "
-                  "where periodo_cursos_classes.nclasse = classes.ncodigo "
-                  "and periodo_cursos_classes.nperiodo_curso = periodo_cursos.ncodigo "
-                  "and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = periodos.ncodigo "
-                  "and periodo_cursos.nano_letivo = ano_letivo.nano and ano_letivo.nano = " +
-                  QString::number(ano_letivo_atual) + " and periodo_cursos.ntipo = " +
-                  QString::number(perfil().tipo_modulo);
+    comando_sql = sql_classes_do_ano("periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome as classe, "
+                                     "periodo_cursos_classes.csituacao");
     registros.abre(comando_sql);
     preenche_grade(Grid1, registros, {{"", "Série", "Classe", "Situação"}, {0, 3800, 1000, 1700}, LINHAS_MINIMAS});
     registros.fecha();

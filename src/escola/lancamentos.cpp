@@ -1,7 +1,6 @@
 #include "lancamentos.h"
-#include "nucleo/globais.h"
 #include "nucleo/interface.h"
-#include "nucleo/perfil.h"
+#include "nucleo/listas_da_escola.h"
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,15 +8,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-QString sql_classes_do_ano()
+QString sql_classes_em_texto()
 {
-    return "select periodo_cursos_classes.ncodigo,cursos.cnome||' - '||periodos.cdescricao||' - '||classes.cnome "
-           "from periodo_cursos_classes,classes,periodo_cursos,cursos,periodos,ano_letivo "
-           "where periodo_cursos_classes.nclasse = classes.ncodigo and "
-           "periodo_cursos_classes.nperiodo_curso = periodo_cursos.ncodigo and "
-           "periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = periodos.ncodigo and "
-           "periodo_cursos.nano_letivo = ano_letivo.nano and ano_letivo.nano = " +
-           QString::number(ano_letivo_atual) + " and periodo_cursos.ntipo = " + QString::number(perfil().tipo_modulo);
+    return sql_classes_do_ano(
+        "periodo_cursos_classes.ncodigo,cursos.cnome||' - '||periodos.cdescricao||' - '||classes.cnome");
 }
 
 QLabel* titulo_da_janela(QWidget* pai, const QString& texto)

@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 // The classes of the selected year of this program's student type, each as its code and the text
 // "course - period - class type".
-QString sql_classes_do_ano();
+QString sql_classes_em_texto();
 // The big title label at the top of a window without a title bar of its own.
 QLabel* titulo_da_janela(QWidget* pai, const QString& texto);
 // Sets up a task window without border or title bar: its name, its caption and the big title label at

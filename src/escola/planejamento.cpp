@@ -70,14 +70,3 @@ bool le_numero_aulas(const QString& texto, qint16& numero)
         numero = qint16(*n);
     return n.has_value();
 }
-
-QString aulas_da_classe(qint32 classe)
-{
-    return " from disciplinas_professores_classes, disciplinas, professores"
-           " where disciplinas_professores_classes.ndisciplina = disciplinas.ncodigo"
-           " and disciplinas_professores_classes.nprofessor = professores.ncodigo"
-           " and disciplinas_professores_classes.nperiodo_curso_classe = " + QString::number(classe) +
-           " plan sort (join (disciplinas_professores_classes index (fk_aulas_classe),"
-           " disciplinas index (pk_disciplinas), professores index (pk_professores)))"
-           " order by disciplinas.ncodigo, disciplinas_professores_classes.ncodigo";
-}

@@ -1,6 +1,5 @@
 // Pieces shared by the windows that plan the school year (courses of the year, classes, lessons):
-// the minimum-rows rule of their hand-filled grids, column alignment, the number of lessons and the
-// statement of a class's lessons.
+// the minimum-rows rule of their hand-filled grids, column alignment and the number of lessons.
 #pragma once
 #include "nucleo/dialogos.h"
 #include "nucleo/globais.h"
@@ -41,10 +40,3 @@ void volta_para_linha(QTableWidget* grade, int linha);
 constexpr int MAXIMO_AULAS = 32767;
 // Reads a typed number of lessons: digits only, 0 to MAXIMO_AULAS.
 bool le_numero_aulas(const QString& texto, qint16& numero);
-
-// The lessons of one class with their subject and teacher: what follows the columns of a statement
-// (from disciplinas_professores_classes, disciplinas and professores, by those names). Read through the
-// class's index whatever the index statistics say (the plan is named: with statistics never computed the
-// optimizer reads every lesson of each subject in the school), in the order of the subjects' codes and
-// then of the lessons' (the order the rows came in when the subjects were read first).
-QString aulas_da_classe(qint32 classe);

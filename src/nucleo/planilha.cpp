@@ -1,5 +1,6 @@
 #include "planilha.h"
 #include "banco.h"
+#include "listas_da_escola.h"
 #include "perfil.h"
 #include <QDateTime>
 #include <QDesktopServices>
@@ -73,12 +74,7 @@ bool le_resultado_final(qint32 classe, ResultadoDaClasse& r, QString* erro)
     // The plans of the lessons and the grades are named: on a database whose index statistics were never
     // computed the optimizer would read every lesson of a subject, or every grade of the school, to find
     // those of one class.
-    if (!le("select dpc.ncodigo, d.cnome from disciplinas_professores_classes dpc "
-            "join disciplinas d on d.ncodigo = dpc.ndisciplina "
-            "join professores pr on pr.ncodigo = dpc.nprofessor "
-            "where dpc.nperiodo_curso_classe = ? "
-            "plan sort (join (dpc index (fk_aulas_classe), d index (pk_disciplinas), pr index (pk_professores))) "
-            "order by dpc.ncodigo"))
+    if (!le(sql_aulas_da_classe("dpc.ncodigo, d.cnome")))
         return false;
     QHash<int, int> coluna_da_aula;
     for (int i = 0; i < q.RecordCount(); ++i) {
