@@ -199,6 +199,8 @@ private slots:
     void transferencia();
     void modos_e_teclas();
     void data_de_nascimento();
+    void entrada_recusada_data();
+    void entrada_recusada();
     void disposicao_dos_campos();
     void lista_longa_lida_por_partes();
     void lista_fechada_ou_trocada_durante_a_contagem();
@@ -343,13 +345,15 @@ void TesteCadAluno::textos_longos_cortados_no_tamanho()
     Janela w;
     w.clica("CmdNovo");
     const QString longo(300, QChar('x'));
+    const auto data = [](const Campo& f) { return QString(f.coluna) == "cdata_nasc"; };  // takes a date only
     for (const Campo& f : CAMPOS)
-        w.escreve(f, longo);
+        w.escreve(f, data(f) ? "01/02/2010" : longo);
     w.clica("CmdOk");
     QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
     const auto linha = linha_do_aluno(fixture::ultimo_codigo("alunos"));
     for (const Campo& f : CAMPOS)
-        QCOMPARE(linha[f.coluna].toString().size(), f.tamanho);
+        if (!data(f))
+            QCOMPARE(linha[f.coluna].toString().size(), f.tamanho);
 }
 
 void TesteCadAluno::exclusao_data()
@@ -586,6 +590,69 @@ void TesteCadAluno::data_de_nascimento()
     data->setText("31/02/2010");
     QTest::keyClick(data, Qt::Key_Return);   // leaves the box
     QCOMPARE(data->text(), QString());
+}
+
+void TesteCadAluno::entrada_recusada_data()
+{
+    const QString data = "A data informada está incorreta!";
+    const QString controle = "Nada foi gravado.\n\nUm dos textos tem um caractere invisível";
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("aviso");     // the start of the one message; empty: saved without one
+    QTest::addColumn<QString>("gravado");   // what the column holds after a save
+    QTest::newRow("nascimento impossível") << "Text3" << "31/02/2025" << data << QString();
+    QTest::newRow("nascimento zerado") << "Text3" << "00/00/0000" << data << QString();
+    QTest::newRow("nascimento em letras") << "Text3" << "abc" << data << QString();
+    QTest::newRow("nascimento pela metade") << "Text3" << "12/05" << data << QString();
+    QTest::newRow("nascimento vazio") << "Text3" << "" << QString() << "";
+    QTest::newRow("nascimento abreviado") << "Text3" << "1/2/13" << QString() << "01/02/2013";
+    QTest::newRow("nome com tabulação") << "Text1" << "Jo\tão Souza" << controle << QString();
+    QTest::newRow("nome com U+0001") << "Text1" << QString("Ana") + QChar(1) + "Lima" << controle << QString();
+    QTest::newRow("endereço com escape") << "Text5" << QString("Rua A") + QChar(27) + "[0m" << controle << QString();
+    QTest::newRow("mãe com U+0085") << "Text11" << QString("Rosa") + QChar(0x85) << controle << QString();
+    QTest::newRow("acentos e símbolos") << "Text5" << "Rua D'Ávila, nº 5 – ½" << QString() << "Rua D'Ávila, nº 5 – ½";
+}
+
+// Whatever way a text got into a box (here put there without its keys), a new student and a change of one
+// store it only when it is what the field takes; otherwise the clerk is told and nothing is written.
+void TesteCadAluno::entrada_recusada()
+{
+    QFETCH(QString, controle);
+    QFETCH(QString, texto);
+    QFETCH(QString, aviso);
+    QFETCH(QString, gravado);
+    const QString coluna = [&] {
+        for (const Campo& f : CAMPOS)
+            if (controle == f.controle)
+                return QString(f.coluna);
+        return QString();
+    }();
+    const int existente = fixture::aluno("Aluno Existente");
+    const QStringList antes = linhas_em_texto("select * from alunos");
+    Janela w;
+    for (const bool novo : {true, false}) {
+        dialogos->limpa();
+        if (novo) {
+            w.clica("CmdNovo");
+            w.caixa("Text1")->setText("Aluno Novo");
+        } else {
+            w.seleciona("Aluno Existente");
+        }
+        w.caixa(qPrintable(controle))->setText(texto);
+        w.botao("CmdOk")->click();
+        if (aviso.isEmpty()) {
+            QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
+            const int codigo = novo ? fixture::ultimo_codigo("alunos") : existente;
+            QCOMPARE(consulta("select " + coluna + " from alunos where ncodigo = ?", {codigo}).toString(), gravado);
+            return;
+        }
+        QCOMPARE(dialogos->mensagens().size(), 1);
+        QVERIFY2(dialogos->ultima().startsWith(aviso), qPrintable(dialogos->ultima()));
+        QCOMPARE(linhas_em_texto("select * from alunos"), antes);
+        QCOMPARE(w.botao("Cmdsair")->isEnabled(), !novo);  // still in the mode it was in
+        if (novo)
+            w.clica("CmdNovo");  // Cancelar
+    }
 }
 
 // The ETR build shows every field in two columns, the right one as wide as the left; the Infantil build

@@ -90,6 +90,10 @@ void TesteDesistentes::lanca_data()
     QTest::newRow("data vazia") << "Cursando" << "" << "x" << data_errada;
     QTest::newRow("data impossível") << "Cursando" << "31/02/2013" << "x" << data_errada;
     QTest::newRow("data em texto") << "Cursando" << "ontem" << "x" << data_errada;
+    // A date of the selected school year only, as a transfer's.
+    QTest::newRow("data de outro ano") << "Cursando" << "15/05/2012" << "x" << data_errada;
+    QTest::newRow("data do fim dos tempos") << "Cursando" << "31/12/9999" << "x" << data_errada;
+    QTest::newRow("último dia do ano") << "Cursando" << "31/12/2013" << "x" << "";
     for (const char* s : {"Transferido", "Remanejado", "Aprovado", "Reprovado", "Desistente"})
         QTest::newRow(s) << s << "15/05/2013" << "x" << recusa;
 }

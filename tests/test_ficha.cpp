@@ -13,6 +13,8 @@
 #include "nucleo/planilha.h"
 #include "nucleo/relatorio.h"
 #include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -157,6 +159,8 @@ private slots:
     void faltas_ao_sair_da_caixa();
     void linha_dispensada();
     void grava_o_aluno_selecionado();
+    void nota_so_o_que_a_mascara_deixa_data();
+    void nota_so_o_que_a_mascara_deixa();
     void nao_grava_sobre_outra_gravacao_data();
     void nao_grava_sobre_outra_gravacao();
     void espera_limitada_pela_linha_presa();
@@ -762,6 +766,63 @@ void TesteFicha::grava_o_aluno_selecionado()
     QCOMPARE(notas_gravadas(c.t.matriculas[2], c.matematica), QStringList(11));
     // Every save ran the statements prepared for the first one: the sheet prepares them once.
     QCOMPARE(comandos_da_gravacao(), preparados);
+}
+
+void TesteFicha::nota_so_o_que_a_mascara_deixa_data()
+{
+    QTest::addColumn<QString>("caminho");   // how the text reaches the cell's editor
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("aceita");
+    for (const char* caminho : {"método de entrada", "colado"}) {
+        const QString c = caminho;
+        QTest::newRow(qPrintable(c + ": emoji")) << c << "😀" << false;
+        QTest::newRow(qPrintable(c + ": letra")) << c << "7a" << false;
+        QTest::newRow(qPrintable(c + ": sinal")) << c << "-1" << false;
+        QTest::newRow(qPrintable(c + ": ponto")) << c << "7.5" << false;
+        QTest::newRow(qPrintable(c + ": expoente")) << c << "1e3" << false;
+        QTest::newRow(qPrintable(c + ": tabulação")) << c << "7\t" << false;
+        QTest::newRow(qPrintable(c + ": decimal")) << c << "7,5" << true;
+    }
+}
+
+// A grade reaches the cell only as its mask allows it, whatever the way it was put into the editor; a
+// refused one leaves the cell as it was, and the save stores what the cell holds.
+void TesteFicha::nota_so_o_que_a_mascara_deixa()
+{
+    QFETCH(QString, caminho);
+    QFETCH(QString, texto);
+    QFETCH(bool, aceita);
+    BancoTeste banco;
+    DialogosTeste dialogos;
+    const Cenario c = cenario(1);
+    const int carlos = c.t.matriculas[0];
+    grava_notas(carlos, c.matematica, {"6", "", "", "", "6", "1,5", "", "", "1,5", "", ""});
+    Ficha f;
+    QVERIFY(f.ok);
+    f.notas()->setFocus();
+    f.notas()->setCurrentCell(1, B1);
+    QTest::keyClick(f.notas(), Qt::Key_Return);
+    QVERIFY(f.txtnota()->isVisible());
+    f.txtnota()->clear();
+    if (caminho == "colado") {
+        f.txtnota()->insert(texto);
+    } else {
+        QInputMethodEvent e;
+        e.setCommitString(texto);
+        QApplication::sendEvent(f.txtnota(), &e);
+    }
+    QCOMPARE(f.txtnota()->text(), texto);  // the key filter did not see it
+    QTest::keyClick(f.txtnota(), Qt::Key_Return);
+    f.botao("Gravar")->click();
+    if (aceita) {
+        QCOMPARE(dialogos.mensagens(), QStringList());
+        QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), texto);
+        return;
+    }
+    QCOMPARE(dialogos.mensagens(),
+             QStringList{"A nota deve ter apenas algarismos e a vírgula decimal! A célula ficou como estava."});
+    QCOMPARE(texto_da_celula(f.notas(), 1, B1), QString("6"));
+    QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), QString("6"));
 }
 
 // Another connection to the database (another desktop) changes the student shown after the sheet showed

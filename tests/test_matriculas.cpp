@@ -110,15 +110,12 @@ class TesteMatriculas : public QObject {
 private slots:
     void chamada_proposta_data();
     void chamada_proposta();
-    void le_chamada_data();
-    void le_chamada();
     void grades_e_linhas_vazias();
     void inclui_propoe_numero_e_grava();
     void inclui_propoe_depois_do_maior_em_qualquer_situacao();
     void dialogo_recusa_data();
     void dialogo_recusa();
-    void chamada_zero_ou_cancelar_nada_grava_data();
-    void chamada_zero_ou_cancelar_nada_grava();
+    void cancelar_nada_grava();
     void ponto_de_onibus_ate_30_caracteres();
     void programa_sem_ponto_de_onibus();
     void altera_troca_aluno_data_e_ponto();
@@ -147,34 +144,6 @@ void TesteMatriculas::chamada_proposta()
     QFETCH(QVariant, maior);
     QFETCH(int, proposta);
     QCOMPARE(::chamada_proposta(maior), proposta);
-}
-
-void TesteMatriculas::le_chamada_data()
-{
-    QTest::addColumn<QString>("texto");
-    QTest::addColumn<bool>("aceito");
-    QTest::addColumn<int>("numero");
-    QTest::newRow("inteiro") << "12" << true << 12;
-    QTest::newRow("brancos") << " 3 " << true << 3;
-    QTest::newRow("meio para o par abaixo") << "2,5" << true << 2;
-    QTest::newRow("meio para o par acima") << "3,5" << true << 4;
-    QTest::newRow("fração") << "4,7" << true << 5;
-    QTest::newRow("zero") << "0" << true << 0;
-    QTest::newRow("letras") << "abc" << false << 0;
-    QTest::newRow("misturado") << "12a" << false << 0;
-    QTest::newRow("vazio") << "" << false << 0;
-    QTest::newRow("fora de 16 bits") << "40000" << false << 0;
-}
-
-void TesteMatriculas::le_chamada()
-{
-    QFETCH(QString, texto);
-    QFETCH(bool, aceito);
-    QFETCH(int, numero);
-    qint16 n = -1;
-    QCOMPARE(::le_chamada(texto, n), aceito);
-    if (aceito)
-        QCOMPARE(int(n), numero);
 }
 
 void TesteMatriculas::grades_e_linhas_vazias()
@@ -271,17 +240,27 @@ void TesteMatriculas::inclui_propoe_depois_do_maior_em_qualquer_situacao()
 
 void TesteMatriculas::dialogo_recusa_data()
 {
+    const QString campos = "Verifique se os campos foram preenchidos corretamente!";
+    const QString chamada_errada = "O número de chamada deve ser um número inteiro de 1 a 32767!";
     QTest::addColumn<QString>("aluno");
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("chamada");
-    QTest::newRow("número com letras") << "Helena Prado" << "01/03/2013" << "1a";
-    QTest::newRow("número vazio") << "Helena Prado" << "01/03/2013" << "";
-    QTest::newRow("número colado com letra") << "Helena Prado" << "01/03/2013" << "20x7";
-    QTest::newRow("número além de 16 bits") << "Helena Prado" << "01/03/2013" << "99999";
-    QTest::newRow("data impossível") << "Helena Prado" << "31/02/2013" << "4";
-    QTest::newRow("data em texto") << "Helena Prado" << "amanhã" << "4";
-    QTest::newRow("sem aluno") << QString() << "01/03/2013" << "4";
-    QTest::newRow("consulta cancelada") << "Ninguém Assim" << "01/03/2013" << "4";
+    QTest::addColumn<QString>("aviso");
+    // A roll number is a positive whole number: no sign, fraction, exponent or zero.
+    QTest::newRow("número negativo") << "Helena Prado" << "01/03/2013" << "-5" << chamada_errada;
+    QTest::newRow("número com fração") << "Helena Prado" << "01/03/2013" << "7,5" << chamada_errada;
+    QTest::newRow("número com expoente") << "Helena Prado" << "01/03/2013" << "1e3" << chamada_errada;
+    QTest::newRow("número zero") << "Helena Prado" << "01/03/2013" << "0" << chamada_errada;
+    QTest::newRow("número com letras") << "Helena Prado" << "01/03/2013" << "abc" << chamada_errada;
+    QTest::newRow("número vazio") << "Helena Prado" << "01/03/2013" << "" << chamada_errada;
+    QTest::newRow("número colado com letra") << "Helena Prado" << "01/03/2013" << "20x7" << chamada_errada;
+    QTest::newRow("número com brancos") << "Helena Prado" << "01/03/2013" << " 3 " << chamada_errada;
+    QTest::newRow("número além de 16 bits") << "Helena Prado" << "01/03/2013" << "99999" << chamada_errada;
+    QTest::newRow("data impossível") << "Helena Prado" << "31/02/2013" << "4" << campos;
+    QTest::newRow("data zerada") << "Helena Prado" << "00/00/0000" << "4" << campos;
+    QTest::newRow("data em texto") << "Helena Prado" << "amanhã" << "4" << campos;
+    QTest::newRow("sem aluno") << QString() << "01/03/2013" << "4" << campos;
+    QTest::newRow("consulta cancelada") << "Ninguém Assim" << "01/03/2013" << "4" << campos;
 }
 
 void TesteMatriculas::dialogo_recusa()
@@ -289,6 +268,7 @@ void TesteMatriculas::dialogo_recusa()
     QFETCH(QString, aluno);
     QFETCH(QString, data);
     QFETCH(QString, chamada);
+    QFETCH(QString, aviso);
     Cenario c(0);
     fixture::aluno("Helena Prado");
     FrmMatriculas w;
@@ -296,46 +276,31 @@ void TesteMatriculas::dialogo_recusa()
     grava_no_dialogo(c.d, {aluno, data, chamada, "Centro"}, &v);
     clica(&w, "Command1");
     QVERIFY(v.ficou_aberto);
-    QCOMPARE(c.d.mensagens(), QStringList{"Verifique se os campos foram preenchidos corretamente!"});
+    QCOMPARE(c.d.mensagens(), QStringList{aviso});
     QCOMPARE(c.d.registros.last().icone, Icone::Informacao);
     QCOMPARE(c.d.registros.last().titulo, QString("Velinor"));
     QCOMPARE(conta("select count(*) from alunos_classe"), 0);
 }
 
-void TesteMatriculas::chamada_zero_ou_cancelar_nada_grava_data()
+void TesteMatriculas::cancelar_nada_grava()
 {
-    QTest::addColumn<bool>("cancela");
-    QTest::newRow("chamada 0") << false;
-    QTest::newRow("cancelar") << true;
-}
-
-void TesteMatriculas::chamada_zero_ou_cancelar_nada_grava()
-{
-    QFETCH(bool, cancela);
     Cenario c(0);
     fixture::aluno("Helena Prado");
     FrmMatriculas w;
-    Visto v;
-    if (cancela) {
-        c.d.janelas << [](QDialog* j) {
-            clica(j, "Command2");
-            clica(j, "Command3");
-        };
-        c.d.janelas << [](QDialog* j) {
-            filho<QTableWidget>(j, "grid1")->setCurrentCell(0, 1);
-            clica(j, "CmdOk");
-        };
-    } else {
-        grava_no_dialogo(c.d, {"Helena Prado", "01/03/2013", "0", "Centro"}, &v);
-    }
+    c.d.janelas << [](QDialog* j) {
+        clica(j, "Command2");
+        clica(j, "Command3");
+    };
+    c.d.janelas << [](QDialog* j) {
+        filho<QTableWidget>(j, "grid1")->setCurrentCell(0, 1);
+        clica(j, "CmdOk");
+    };
     clica(&w, "Command1");
-    QVERIFY(!v.ficou_aberto);
     QVERIFY(c.d.mensagens().isEmpty());
     QCOMPARE(conta("select count(*) from alunos_classe"), 0);
     QCOMPARE(codigo_aluno_escolhido, qint32(0));
     QCOMPARE(numero_informado, qint16(0));
-    if (cancela)
-        QVERIFY(retorno.isEmpty());
+    QVERIFY(retorno.isEmpty());
 }
 
 void TesteMatriculas::ponto_de_onibus_ate_30_caracteres()

@@ -150,6 +150,7 @@ void TesteTransferencias::transfere_data()
     QTest::newRow("observação com sinais") << "31/12/2013" << "D'Ávila; drop table alunos; --\"%_"
                                            << QDate(2013, 12, 31);
     QTest::newRow("sem observação guarda texto vazio") << "01/01/2013" << "" << QDate(2013, 1, 1);
+    QTest::newRow("observação em duas linhas") << "02/01/2013" << "Mudou-se.\nLevou os documentos." << QDate(2013, 1, 2);
 }
 
 void TesteTransferencias::transfere()

@@ -131,10 +131,9 @@ void FrmAlunosDesistentes::lanca()
         mensagem("Este aluno não pode ser classificado como desistente, pois não está cursando!", "Velinor");
         return;
     }
-    if (formata_data(Text1->text()).isEmpty()) {
-        mensagem("A data informada está incorreta!", "Velinor");
+    // A date of the selected school year, as a transfer's.
+    if (!le_data(Text1, DATA_INCORRETA, false, ano_letivo_atual))
         return;
-    }
     const QString data = conversor_data().converte_data(Text1->text());
     // Only over the enrollment as listed: a student transferred or moved meanwhile keeps that.
     comando_sql = "update alunos_classe set csituacao = 'Desistente', ddata_desistencia = ?, cobs = ? "

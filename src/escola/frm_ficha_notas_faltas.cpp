@@ -614,6 +614,13 @@ void FrmFichaNotasFaltas::confirma_nota()
     GridNotas->setFocus();
     if (linha < 1 || coluna < 2)
         return;
+    // What the key filter lets through, also for a text pasted or committed by an input method: anything
+    // else leaves the cell as it was.
+    if (!texto_da_mascara(texto, CampoDecimal)) {
+        mensagem("A nota deve ter apenas algarismos e a vírgula decimal! A célula ficou como estava.", "Velinor",
+                 Icone::Informacao);
+        return;
+    }
     GridNotas->item(linha, coluna)->setText(texto);
     if (CheckMedia->isChecked())
         soma_pontos(linha);

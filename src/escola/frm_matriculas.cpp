@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -28,10 +27,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 const QString TITULO = "Velinor";
+const QString CAMPOS_INCORRETOS = "Verifique se os campos foram preenchidos corretamente!";
+// A roll number is a positive whole number of 16 bits.
+constexpr int MAIOR_CHAMADA = 32767;
+const QString CHAMADA_INCORRETA = "O número de chamada deve ser um número inteiro de 1 a 32767!";
 
 QString n(int valor) { return QString::number(valor); }
 }
@@ -43,18 +45,6 @@ int chamada_proposta(const QVariant& maior)
     return maior.isNull() || !ok ? 1 : m + 1;
 }
 
-bool le_chamada(const QString& texto, qint16& numero)
-{
-    bool ok = false;
-    const double valor = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(texto.trimmed(), &ok);
-    if (!ok || !std::isfinite(valor))
-        return false;
-    const double inteiro = std::nearbyint(valor);  // round half to even (the default rounding mode)
-    if (inteiro < -32768 || inteiro > 32767)
-        return false;
-    numero = qint16(inteiro);
-    return true;
-}
 
 // --- the enrollment dialog ------------------------------------------------------------------------------
 
@@ -118,15 +108,18 @@ void frmDadosDaMatricula::consulta_aluno()
 
 void frmDadosDaMatricula::grava()
 {
-    qint16 chamada = 0;
-    const QString data = formata_data(Text1->text());
-    if (Text2->text().isEmpty() || codigo_aluno_escolhido == 0 || !le_chamada(Text3->text(), chamada) ||
-        data.isEmpty()) {
-        mensagem("Verifique se os campos foram preenchidos corretamente!", TITULO, Icone::Informacao);
+    if (Text2->text().isEmpty() || codigo_aluno_escolhido == 0) {
+        mensagem(CAMPOS_INCORRETOS, TITULO, Icone::Informacao);
         return;
     }
-    data_matricula = QDate::fromString(data, "dd/MM/yyyy");
-    numero_informado = chamada;
+    const auto data = le_data(Text1, CAMPOS_INCORRETOS);
+    if (!data)
+        return;
+    const auto chamada = le_inteiro(Text3, 1, MAIOR_CHAMADA, CHAMADA_INCORRETA);
+    if (!chamada)
+        return;
+    data_matricula = *data;
+    numero_informado = qint16(*chamada);
     if (Text4)
         retorno = Text4->text();
     if (grava_no_banco_ && !grava_no_banco_())
@@ -303,7 +296,7 @@ void FrmMatriculas::inclui()
 bool FrmMatriculas::grava_inclusao(qint32 classe, int proposta)
 {
     if (codigo_aluno_escolhido == 0 || numero_informado == 0)
-        return true;  // roll number 0: the dialog closes and nothing is written
+        return true;  // no student or roll number chosen: nothing is written
     const QString data = conversor_data().converte_data(data_matricula.toString("dd/MM/yyyy"));
     bool ja_matriculado = false;
     int numero = numero_informado;

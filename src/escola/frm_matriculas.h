@@ -14,11 +14,6 @@ class QToolBar;
 // when the class has no numbered enrollment): that plus one, or 1.
 int chamada_proposta(const QVariant& maior);
 
-// A typed roll number as the number saved: a number in the Brazilian form rounded to the nearest
-// whole number, halves to the even one. False when the text is not a number or the result does not
-// fit a roll number (16-bit signed).
-bool le_chamada(const QString& texto, qint16& numero);
-
 // The enrollment the dialog opens on: the class and the proposed roll number when adding, the row of
 // the enrollment window when changing. grava, when given, writes what "&Gravar" accepted (through the
 // globals) while the dialog is still open: false keeps it open with what was typed.

@@ -181,12 +181,10 @@ bool FrmRematricula::verifica_rematricula()
         mensagem("Verifique se todos os campos foram preenchidos!", "Velinor");
         return false;
     }
-    const QDate data = QDate::fromString(formata_data(Text1->text()), "dd/MM/yyyy");
-    if (!data.isValid()) {
-        mensagem("A data informada está incorreta!", "Velinor");
+    const auto data = le_data(Text1);
+    if (!data)
         return false;
-    }
-    if (data.year() != ano_do_texto(Combo2->currentText())) {
+    if (data->year() != ano_do_texto(Combo2->currentText())) {
         mensagem("O ano da data deve ser o mesmo do ano de destino!", "Velinor");
         return false;
     }

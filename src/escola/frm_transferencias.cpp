@@ -74,11 +74,8 @@ void frmTransferencias::escolhe_escola() { escolhe_com<FrmConsultaEscola>(this, 
 
 bool frmTransferencias::verifica_transferencia()
 {
-    const QDate data = QDate::fromString(formata_data(Text4->text()), "dd/MM/yyyy");
-    if (!data.isValid() || data.year() != ano_letivo_atual) {
-        mensagem("A data informada esta incorreta!");
+    if (!le_data(Text4, "A data informada esta incorreta!", false, ano_letivo_atual))
         return false;
-    }
     if (!matricula_.cursando()) {
         mensagem("Este aluno não pode ser transferido!");
         return false;

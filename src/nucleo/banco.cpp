@@ -158,6 +158,28 @@ QString sem_conexao() { return descricao_erro_banco(-902, "connection is not ope
 // database takes.
 bool textos_cabem(QSqlQuery& q, const QVariantList& valores, QString& erro);
 
+// False, with the description of the text, when a statement that writes binds a text holding a control
+// character other than the line break (SQLCODE_CARACTERE_DE_CONTROLE).
+bool textos_sem_controle(const QString& sql, const QVariantList& valores, QString& erro)
+{
+    if (!pode_esperar(sql))
+        return true;  // a read stores nothing
+    const auto controle = [](QChar c) { return c.category() == QChar::Other_Control && c != '\n'; };
+    for (const QVariant& v : valores) {
+        if (v.typeId() != QMetaType::QString)
+            continue;
+        const QString texto = v.toString();
+        if (std::none_of(texto.begin(), texto.end(), controle))
+            continue;
+        QString visivel;
+        for (QChar c : texto)
+            visivel += controle(c) ? QString("<U+%1>").arg(c.unicode(), 4, 16, QChar('0')).toUpper() : QString(c);
+        erro = descricao_erro_banco(SQLCODE_CARACTERE_DE_CONTROLE, "\"" + visivel + "\"");
+        return false;
+    }
+    return true;
+}
+
 // Binds the values (preparing the statement first when asked) and runs it; erro gets the description of a
 // failure. A statement that can wait for a row held elsewhere waits espera_maxima_ms() at most. A connection
 // found lost is opened again and the statement run once more when that cannot write twice: outside a
@@ -174,6 +196,8 @@ bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool pr
             erro = sem_conexao();
             return false;
         }
+        if (!textos_sem_controle(sql, valores, erro))
+            return false;
         if (preparar)
             observa(sql);
         bool pronto = !preparar || q.prepare(sql);
@@ -384,6 +408,8 @@ MotivoFalha motivo_da_falha(const QString& descricao)
     const QString texto = descricao.section(':', 1).toLower();
     if (codigo == QString::number(SQLCODE_MUDOU_DESDE_MOSTRADO))
         return MotivoFalha::MudouDesdeMostrado;
+    if (codigo == QString::number(SQLCODE_CARACTERE_DE_CONTROLE))
+        return MotivoFalha::CaractereDeControle;
     // The engine's write failed for want of room: an I/O error (-902, as for a lost connection) that
     // carries the system's reason.
     if (texto.contains("no space left on device") || texto.contains("disk full") ||
@@ -927,6 +953,8 @@ bool executa_direto(std::unique_ptr<PreparadoDireto>& p, const QString& sql, con
         erro = descricao;
         return false;
     };
+    if (!textos_sem_controle(sql, valores, erro))
+        return false;
     if (!p || p->geracao != geracao_conexao || p->texto != sql) {
         p.reset();
         p = std::make_unique<PreparadoDireto>();

@@ -69,8 +69,15 @@ enum class MotivoFalha {
     TextoLongo,     // a text longer than its column, a number too big for it
     MudouDesdeMostrado,  // a write over what a window showed found the row changed or removed since
     DiscoCheio,     // the disk holding the database (or the server's) has no room left: nothing was written
+    CaractereDeControle,  // a text to be written holds a control character: refused before it was sent
 };
 MotivoFalha motivo_da_falha(const QString& descricao);
+
+// A text bound to a write holds a character that no stored text takes: a control character (a tab, U+0001:
+// invisible in a box, it comes with a text pasted from another program), the line break of the boxes of
+// several lines excepted. Such a write is refused before it is sent, nothing written, with a description of
+// this code naming the text (its control characters shown as <U+0009>).
+inline constexpr int SQLCODE_CARACTERE_DE_CONTROLE = -99002;
 
 // --- writes over what a window showed -----------------------------------------------------------------
 // A write that follows what a window showed carries what was shown in its condition, so that a row another

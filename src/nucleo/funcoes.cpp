@@ -3,6 +3,7 @@
 #include "dialogos.h"
 #include "globais.h"
 #include <QDate>
+#include <algorithm>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -41,6 +42,21 @@ void mascara_digitacao(QLineEdit* caixa, short tipo, int& tecla)
     default:
         return;
     }
+}
+
+bool texto_da_mascara(const QString& texto, short tipo)
+{
+    const auto permitido = [tipo](QChar c) {
+        if (c >= '0' && c <= '9')
+            return true;
+        switch (tipo) {
+        case CampoData: return c == '/';
+        case CampoDecimal: return c == ',';
+        case CampoInteiro: return false;
+        default: return true;
+        }
+    };
+    return std::all_of(texto.begin(), texto.end(), permitido);
 }
 
 QString formata_data(const QString& texto)
@@ -189,6 +205,10 @@ QString motivo_em_palavras(MotivoFalha motivo)
     case MotivoFalha::TextoLongo:
         return "Um dos textos é longo demais para o seu campo (ou um número é grande demais). Por favor "
                "verifique.";
+    case MotivoFalha::CaractereDeControle:
+        return "Um dos textos tem um caractere invisível que não pode ser gravado (uma tabulação ou outro "
+               "caractere de controle, que vem com um texto copiado de outro programa). Apague-o, ou digite o "
+               "texto de novo, e tente novamente.";
     case MotivoFalha::DiscoCheio:
         return "O disco que guarda o banco de dados está cheio. Libere espaço nesse disco e tente novamente.";
     case MotivoFalha::Recusa:
@@ -213,9 +233,12 @@ void avisa_falha_banco(const QString& descricao, const QString& contexto)
     QString detalhes = banco;
     if (!banco.isEmpty() && !comando_do_erro().isEmpty())
         detalhes += "\n\n" + comando_do_erro();
-    const QString aviso = (contexto.isEmpty() ? "Nada foi gravado." : contexto) + "\n\n" + motivo_em_palavras(motivo);
+    QString aviso = (contexto.isEmpty() ? "Nada foi gravado." : contexto) + "\n\n" + motivo_em_palavras(motivo);
+    if (motivo == MotivoFalha::CaractereDeControle)
+        aviso += "\n\nO texto: " + banco;
     const Icone icone = motivo == MotivoFalha::Concorrencia || motivo == MotivoFalha::TextoLongo ||
-                                motivo == MotivoFalha::MudouDesdeMostrado
+                                motivo == MotivoFalha::MudouDesdeMostrado ||
+                                motivo == MotivoFalha::CaractereDeControle
                             ? Icone::Aviso
                             : Icone::Critico;
     mensagem(aviso, "Velinor", icone, detalhes);
@@ -274,6 +297,21 @@ std::optional<qint64> inteiro_do_texto(const QString& texto, qint64 minimo, qint
     if (valor < minimo)
         return std::nullopt;
     return valor;
+}
+
+std::optional<QDate> le_data(QLineEdit* caixa, const QString& aviso, bool vazia_permitida, int ano)
+{
+    if (vazia_permitida && caixa->text().isEmpty())
+        return QDate();
+    const QString texto = formata_data(caixa->text());
+    const QDate data = QDate::fromString(texto, "dd/MM/yyyy");
+    if (!data.isValid() || (ano != 0 && data.year() != ano)) {
+        mensagem(aviso, "Velinor", Icone::Informacao);
+        caixa->setFocus();
+        return std::nullopt;
+    }
+    caixa->setText(texto);
+    return data;
 }
 
 std::optional<qint64> le_inteiro(QLineEdit* caixa, qint64 minimo, qint64 maximo, const QString& aviso)

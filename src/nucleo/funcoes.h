@@ -1,6 +1,7 @@
 // Small routines shared by the windows: key masks, field formatting, the delete confirmation and the
 // reporter of database errors.
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -17,6 +18,11 @@ enum TipoCampo : short { CampoData = 1, CampoDecimal = 2, CampoInteiro = 3 };
 void mascara_digitacao(QLineEdit* caixa, short tipo, int& tecla);
 // Installs mascara_digitacao (and, for dates, formata_campo on leaving) on a box.
 void instala_mascara(QLineEdit* caixa, short tipo);
+// Whether a text is made only of what the key filter of a box of that kind lets through: digits and "/"
+// for a date, digits and the decimal comma for a decimal number, digits for a whole number (any text for
+// another kind). For a text that reached a box another way than by its keys (pasted, dropped, committed
+// by an input method).
+bool texto_da_mascara(const QString& texto, short tipo);
 // On leaving a date box: a readable date becomes dd/mm/yyyy, anything else is emptied.
 void formata_campo(QLineEdit* caixa, short tipo);
 // The text reformatted as a date dd/mm/yyyy; empty when it does not read as a date.
@@ -53,3 +59,13 @@ std::optional<qint64> inteiro_do_texto(const QString& texto, qint64 minimo, qint
 // message for a wrong value (aviso; information icon, title "Velinor") shows, the focus goes to the box
 // and nothing is returned, so that the caller writes nothing.
 std::optional<qint64> le_inteiro(QLineEdit* caixa, qint64 minimo, qint64 maximo, const QString& aviso);
+
+// The message of a date box that holds no date it takes.
+inline const QString DATA_INCORRETA = "A data informada está incorreta!";
+// The date of a date box, read when it is saved, whatever way its text got there: a real date written as
+// day, month and year (as formata_data reads it), which the box then shows as dd/mm/yyyy; of the year ano
+// when one is given (a movement of a school year). An empty box gives a null date where vazia_permitida.
+// Anything else: aviso shows (information icon, title "Velinor"), the focus goes to the box and nothing is
+// returned, so that the caller writes nothing.
+std::optional<QDate> le_data(QLineEdit* caixa, const QString& aviso = DATA_INCORRETA, bool vazia_permitida = false,
+                             int ano = 0);

@@ -474,6 +474,11 @@ void PadraoCadastro::grava()
         primeiro_campo()->setFocus();
         return;
     }
+    // A date field holds a real date or nothing, however its text got there.
+    for (int i = 0; i < def.campos.size(); ++i)
+        if (auto* caixa = qobject_cast<QLineEdit*>(caixas_[i]);
+            caixa && def.campos[i].especie == EspecieCampo::Data && !le_data(caixa, DATA_INCORRETA, true))
+            return;
     if (!grava_registro())
         return;
     volta_a_navegacao();
