@@ -729,7 +729,7 @@ void TesteRemanejamento::leituras_pelo_indice_da_classe_data()
                QCoreApplication::processEvents();
                QCOMPARE(w.findChild<QTableWidget*>("GridNotas")->rowCount(), 3);
            })
-        << "DISCIPLINAS_PROFESSORES_CLASSES INDEX (FK_AULAS_CLASSE)";
+        << "DPC INDEX (FK_AULAS_CLASSE)";
 }
 
 // The test database is made empty and filled, so its index statistics are those of empty tables (0), as

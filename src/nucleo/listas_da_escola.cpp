@@ -16,9 +16,10 @@ QString sql_classes(const QString& colunas, const QString& condicao, const QStri
 
 QString sql_classes_do_ano(const QString& colunas, const QString& juncoes)
 {
+    const qint32 tipo = perfil().tipo_modulo;
     return sql_classes(colunas,
                        "ano_letivo.nano = " + QString::number(ano_letivo_atual) +
-                           " and periodo_cursos.ntipo = " + QString::number(perfil().tipo_modulo),
+                           (tipo != 0 ? " and periodo_cursos.ntipo = " + QString::number(tipo) : QString()),
                        juncoes);
 }
 

@@ -9,7 +9,8 @@
 // tables), further tables joined by juncoes (" join ... on ..."), for the rows where condicao holds. A
 // class missing one of its rows is not listed. No order: the rows come as the database returns them.
 QString sql_classes(const QString& colunas, const QString& condicao, const QString& juncoes = {});
-// The classes of the selected school year (ano_letivo_atual) of this program's student type.
+// The classes of the selected school year (ano_letivo_atual) of this program's student type; of every type
+// in a program without one of its own (tipo_modulo 0, modcon).
 QString sql_classes_do_ano(const QString& colunas, const QString& juncoes = {});
 
 // The lessons of one class (bound as the statement's one parameter) with their subject and teacher:
