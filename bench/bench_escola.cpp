@@ -26,6 +26,7 @@
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include "nucleo/lista_sob_demanda.h"
+#include "nucleo/listas_da_escola.h"
 #include "nucleo/padrao_cadastro.h"
 #include "nucleo/perfil.h"
 #include <QApplication>
@@ -326,18 +327,11 @@ int main(int argc, char** argv)
 
     // The enrollment window and the class-state query, against their own statements.
     abertura<FrmMatriculas>("abrir as matrículas", "Grid1", rodadas, -1, {{QString(), [&](int) {
-        const QString ano = QString::number(ano_letivo_atual);
         // The window shows the students of the first class its list gives.
         QSqlQuery q(puro);
         q.setForwardOnly(true);
-        q.prepare("select periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome, "
-                  "periodos.cdescricao, periodo_cursos_classes.cturno "
-                  "from periodo_cursos_classes, classes, periodo_cursos, cursos, periodos, ano_letivo "
-                  "where periodo_cursos_classes.nclasse = classes.ncodigo "
-                  "and periodo_cursos_classes.nperiodo_curso = periodo_cursos.ncodigo "
-                  "and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = "
-                  "periodos.ncodigo and periodo_cursos.nano_letivo = ano_letivo.nano "
-                  "and ano_letivo.nano = " + ano + " and periodo_cursos.ntipo = 2");
+        q.prepare(sql_classes_do_ano("periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome, "
+                                     "periodos.cdescricao, periodo_cursos_classes.cturno"));
         QString primeira = "0";
         const int classes = le(q, &primeira);
         le(puro, "select alunos_classe.ncodigo as codigo, alunos_classe.nchamada, alunos.cnome, "
@@ -383,12 +377,9 @@ int main(int argc, char** argv)
         bloqueio.imprime();
     }
     abertura<FrmConsultaSituacaoCurso>("abrir a situação das classes do ano", "Grid1", rodadas, -1, {{QString(), [&](int) {
-        return le(puro, "select periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,periodos.cdescricao,cturno,"
-                        "csituacao from periodo_cursos_classes,periodo_cursos,periodos,cursos,ano_letivo,classes where"
-                        " periodo_cursos_classes.nclasse = classes.ncodigo and periodo_cursos_classes.nperiodo_curso = "
-                        "periodo_cursos.ncodigo and periodo_cursos.ncurso = cursos.ncodigo and periodo_cursos.nperiodo = "
-                        "periodos.ncodigo and periodo_cursos.nano_letivo = ano_letivo.nano  and ano_letivo.nano = " +
-                        QString::number(ano_letivo_atual));
+        return le(puro, sql_classes("periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,periodos.cdescricao,"
+                                    "periodo_cursos_classes.cturno,periodo_cursos_classes.csituacao",
+                                    "ano_letivo.nano = " + QString::number(ano_letivo_atual)));
     }}});
 
     // The grade sheet of a class of the current year.
