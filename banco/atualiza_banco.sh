@@ -1,8 +1,11 @@
 #!/bin/bash
-# Brings an existing Velinor database up to velinor.sql: adds the indexes it lacks, and computes again
-# the statistics of every index (how selective each is: an index made on an empty table keeps the
-# statistics of an empty table until they are computed, and the optimizer plans by them). Running it
-# again adds nothing.
+# Brings an existing Velinor database up to velinor.sql: adds the tables, exceptions, triggers and indexes
+# it lacks (and the lock row of every class that has none), and computes again the statistics of every
+# index (how selective each is: an index made on an empty table keeps the statistics of an empty table
+# until they are computed, and the optimizer plans by them). Running it again adds nothing.
+# Where the data already breaks a rule of the schema (a course offered twice in one year, two users whose
+# names differ only by case, an enrollment "Cursando" in a class not "Em andamento"), it lists those rows,
+# changes nothing and exits non-zero: the office mends them in the programs and runs it again.
 #
 #   atualiza_banco.sh <caminho.fdb | host:/caminho.fdb> [usuario] [senha]
 #
@@ -19,25 +22,110 @@ case $banco in
     /*) [ -f "$banco" ] || falha "o banco $banco não existe" ;;
 esac
 
+conexao="connect $(literal "$banco") user $(literal "$usuario")"
+[ -n "$senha" ] && conexao+=" password $(literal "$senha")"
+conexao+=";"
+
+# Runs the statements; on failure says the database was not brought up to date and exits.
+roda() {
+    local saida codigo
+    saida=$(isql_entrada "set heading off;" "$conexao" "$@")
+    codigo=$?
+    if [ $codigo -ne 0 ] || echo "$saida" | grep -qE 'Statement failed|SQLSTATE|error'; then
+        echo "atualiza_banco.sh: o banco $banco não foi atualizado:" >&2
+        printf '%s\n' "$saida" >&2
+        exit 1
+    fi
+    echo "$saida" | sed 's/[[:space:]]*$//' | awk 'NF' | grep -v '^<null>$' || true
+}
+
+# The rows that break the schema's rules, one line each; none before anything is changed.
+quebras=$(roda "
+select 'curso do ano ' || pc.ncodigo || ': o curso ' || pc.ncurso || ' já é oferecido no ano ' || pc.nano_letivo
+       || ' (tipo ' || pc.ntipo || ', período ' || pc.nperiodo || ') pelo curso do ano '
+       || (select cast(list(o.ncodigo, ', ') as varchar(1000)) from periodo_cursos o
+             where o.ncodigo <> pc.ncodigo and o.nano_letivo = pc.nano_letivo and o.ntipo = pc.ntipo
+             and o.ncurso = pc.ncurso and o.nperiodo = pc.nperiodo)
+  from periodo_cursos pc
+  where exists (select 1 from periodo_cursos o where o.ncodigo <> pc.ncodigo and o.nano_letivo = pc.nano_letivo
+                  and o.ntipo = pc.ntipo and o.ncurso = pc.ncurso and o.nperiodo = pc.nperiodo)
+  order by pc.ncodigo;
+select 'usuário ' || u.ncodigo || ' (' || u.cnome || '): mesmo nome, em maiúsculas ou minúsculas, que o usuário '
+       || (select cast(list(o.ncodigo, ', ') as varchar(1000)) from usuarios o
+             where o.ncodigo <> u.ncodigo and upper(o.cnome) = upper(u.cnome))
+  from usuarios u
+  where exists (select 1 from usuarios o where o.ncodigo <> u.ncodigo and upper(o.cnome) = upper(u.cnome))
+  order by u.ncodigo;
+select 'matrícula ' || ac.ncodigo || ' (aluno ' || ac.naluno || '): \"Cursando\" na classe ' || t.ncodigo
+       || ', que está \"' || coalesce(t.csituacao, '') || '\"'
+  from alunos_classe ac join periodo_cursos_classes t on t.ncodigo = ac.nperiodo_curso_classe
+  where ac.csituacao = 'Cursando' and t.csituacao is distinct from 'Em andamento'
+  order by ac.ncodigo;")
+if [ -n "$quebras" ]; then
+    {
+        echo "atualiza_banco.sh: o banco $banco não foi alterado: estes registros quebram as regras do banco"
+        echo "(corrija-os nos programas e rode de novo):"
+        printf '%s\n' "$quebras"
+    } >&2
+    exit 1
+fi
+
+# One statement of the schema per line of the output: from each line that starts one (the pattern) to the
+# line that ends it (the pattern), joined by line ends.
+comandos() {
+    awk -v inicio="$1" -v fim="$2" '
+        $0 ~ inicio { dentro = 1; texto = "" }
+        dentro { texto = texto (texto == "" ? "" : "\\n") $0 }
+        dentro && $0 ~ fim { dentro = 0; print texto }' "$esquema"
+}
+
+# Creates, in one transaction, each object the statements name (the pattern extracts the name from a
+# statement) that is not in the system table (its name column) yet; prints "<kind> criada: <name>".
+cria_o_que_falta() { # <"<kind> criada|criado"> <system table> <name column> <sed pattern> <statements>
+    local tipo=$1 tabela=$2 coluna=$3 padrao=$4 lista=$5 bloco nome comando
+    [ -n "$lista" ] || return 0
+    bloco="set term ^;
+execute block returns (criado varchar(80)) as
+begin"
+    while IFS= read -r comando; do
+        nome=$(printf '%s' "$comando" | head -c 200 | sed -E "$padrao")
+        comando=$(printf '%b' "$comando")
+        comando=${comando%;}
+        comando=${comando%^}
+        bloco+="
+  if (not exists (select 1 from $tabela where $coluna = upper($(literal "$nome")))) then
+  begin
+    execute statement $(literal "$comando");
+    criado = $(literal "$tipo: $nome");
+    suspend;
+  end"
+    done <<< "$lista"
+    bloco+="
+end^
+set term ;^
+commit;"
+    roda "$bloco"
+}
+
+# Tables, exceptions and triggers, each committed before the next kind refers to it; then the lock row of
+# every class that lacks one (the classes made before the lock table, or while this script ran).
+cria_o_que_falta "tabela criada" 'rdb$relations' 'rdb$relation_name' 's/^create table ([a-z0-9_]+).*/\1/' \
+    "$(comandos '^create table ' '^\\);')"
+cria_o_que_falta "exceção criada" 'rdb$exceptions' 'rdb$exception_name' 's/^create exception ([a-z0-9_]+).*/\1/' \
+    "$(comandos '^create exception ' ';$')"
+cria_o_que_falta "gatilho criado" 'rdb$triggers' 'rdb$trigger_name' 's/^create trigger ([a-z0-9_]+) .*/\1/' \
+    "$(comandos '^create trigger ' '^end\\^$')"
+roda "insert into travas_classes (nperiodo_curso_classe)
+  select t.ncodigo from periodo_cursos_classes t
+  where not exists (select 1 from travas_classes v where v.nperiodo_curso_classe = t.ncodigo);
+commit;" >/dev/null
+
 # Every index of the schema, each created only where it is missing; then the statistics of all.
 indices=$(grep -E '^create (unique |asc |desc )*index ' "$esquema")
 [ -n "$indices" ] || falha "nenhum índice em $esquema"
-bloco="set term ^;
-execute block returns (criado varchar(63)) as
-begin"
-while IFS= read -r linha; do
-    nome=$(echo "$linha" | sed -E 's/^create (unique |asc |desc )*index ([a-z0-9_$]+) .*/\2/')
-    comando=${linha%;}
-    bloco+="
-  if (not exists (select 1 from rdb\$indices where rdb\$index_name = upper($(literal "$nome")))) then
-  begin
-    execute statement $(literal "$comando");
-    criado = $(literal "$nome");
-    suspend;
-  end"
-done <<< "$indices"
-bloco+="
-end^
+cria_o_que_falta "índice criado" 'rdb$indices' 'rdb$index_name' \
+    's/^create (unique |asc |desc )*index ([a-z0-9_$]+) .*/\2/' "$indices"
+roda "set term ^;
 execute block as
   declare indice varchar(63);
 begin
@@ -45,21 +133,5 @@ begin
     execute statement 'set statistics index \"' || indice || '\"';
 end^
 set term ;^
-commit;"
-
-conexao="connect $(literal "$banco") user $(literal "$usuario")"
-[ -n "$senha" ] && conexao+=" password $(literal "$senha")"
-conexao+=";"
-
-saida=$(isql_entrada "set heading off;" "$conexao" "$bloco")
-codigo=$?
-if [ $codigo -ne 0 ] || echo "$saida" | grep -qE 'Statement failed|SQLSTATE|error'; then
-    echo "atualiza_banco.sh: o banco $banco não foi atualizado:" >&2
-    printf '%s\n' "$saida" >&2
-    exit 1
-fi
-criados=$(echo "$saida" | awk 'NF' | grep -v '^<null>$' || true)
-if [ -n "$criados" ]; then
-    echo "$criados" | while read -r n; do echo "índice criado: $n"; done
-fi
+commit;" >/dev/null
 exit 0

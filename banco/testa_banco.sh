@@ -83,8 +83,35 @@ verificacoes=(
     visao_lista_piloto_etr
     ordem_alfabetica_com_acentos
     csenha_comporta_hash
+    trava_feita_com_a_classe
+    trava_nao_muda_a_versao_da_classe
+    curso_repetido_no_ano_recusado_803
+    usuario_repetido_em_maiusculas_recusado_803
+    cursando_em_classe_nao_em_andamento_recusado_836
+    classe_com_cursando_nao_sai_de_andamento_836
+    trava_sai_com_a_classe
 )
 
+# Gives the database the procedure codigo_sql: it runs one statement and gives the SQL code it failed with
+# (0 when it ran); a failed statement leaves nothing behind.
+cria_codigo_sql() { # <database>
+    "$ISQL" -q -bail -user SYSDBA "$1" <<'SQL' 2>&1
+set term ^ ;
+create procedure codigo_sql (comando varchar(500)) returns (c integer) as
+begin
+  c = 0;
+  begin
+    execute statement comando;
+    when any do c = sqlcode;
+  end
+  suspend;
+end^
+set term ; ^
+commit;
+SQL
+}
+
+cria_codigo_sql "$banco"
 saida=$("$ISQL" -q -bail -ch UTF8 -user SYSDBA "$banco" 2>&1 <<'SQL'
 set heading off;
 
@@ -166,18 +193,6 @@ begin
     values (3, 1, '2024-03-01', 'Cursando') returning ncodigo into :n;
   r = iif(n = 3 and (select nchamada from alunos_classe where ncodigo = :n) is null,
           'PASS', 'FAIL') || ' matricula_sem_chamada';
-  suspend;
-end^
-
-/* Runs one statement and gives the SQL code it failed with (0 when it
-   ran); a failed statement leaves nothing behind. */
-create procedure codigo_sql (comando varchar(500)) returns (c integer) as
-begin
-  c = 0;
-  begin
-    execute statement comando;
-    when any do c = sqlcode;
-  end
   suspend;
 end^
 
@@ -286,6 +301,108 @@ insert into usuarios (cnome, csenha)
 select iif(ncodigo = 1 and char_length(csenha) = 127, 'PASS', 'FAIL') || ' csenha_comporta_hash'
   from usuarios;
 
+/* The class's lock row comes with the class; taking it, or enrolling into
+   the class, leaves the class's row (and the version windows compare) as it
+   was. */
+insert into periodo_cursos_classes (nperiodo_curso, nclasse, cturno, cnumero, ntitular)
+  values (1, 1, 'Tarde', 'B', 0);
+select iif((select list(nperiodo_curso_classe) from travas_classes) = '1,2', 'PASS', 'FAIL')
+  || ' trava_feita_com_a_classe' from rdb$database;
+commit;
+set term ^ ;
+execute block returns (r varchar(120)) as
+  declare antes bigint;
+  declare depois bigint;
+begin
+  select rdb$record_version from periodo_cursos_classes where ncodigo = 2 into :antes;
+  update travas_classes set nperiodo_curso_classe = nperiodo_curso_classe where nperiodo_curso_classe = 2;
+  insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao) values (1, 2, 'Cursando');
+  update alunos_classe set csituacao = 'Aprovado' where nperiodo_curso_classe = 2;
+  update alunos_classe set csituacao = 'Cursando' where nperiodo_curso_classe = 2;
+  select rdb$record_version from periodo_cursos_classes where ncodigo = 2 into :depois;
+  r = iif(antes = depois, 'PASS', 'FAIL') || ' trava_nao_muda_a_versao_da_classe';
+  suspend;
+end^
+set term ; ^
+commit;
+
+/* The rules hold whoever writes: a script as much as a window. Each
+   statement in turn, its SQL code kept. */
+set term ^ ;
+execute block returns (r varchar(120)) as
+  declare c1 integer; declare c2 integer; declare c3 integer; declare c4 integer;
+begin
+  select c from codigo_sql('insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (7, 1, 2024, 2)') into :c1;
+  select c from codigo_sql('insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (5, 1, 2024, 2)') into :c2;
+  select c from codigo_sql('insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (7, 1, 2024, 1)') into :c3;
+  select c from codigo_sql('update periodo_cursos set nperiodo = 7 where nperiodo = 5') into :c4;
+  r = iif(c1 = -803 and c2 = 0 and c3 = 0 and c4 = -803
+          and (select count(*) from periodo_cursos where ncurso = 1 and nano_letivo = 2024 and ntipo = 2) = 2,
+          'PASS', 'FAIL') || ' curso_repetido_no_ano_recusado_803';
+  suspend;
+end^
+
+execute block returns (r varchar(120)) as
+  declare c1 integer; declare c2 integer; declare c3 integer; declare c4 integer;
+  declare c5 integer; declare c6 integer; declare c7 integer;
+begin
+  select c from codigo_sql('insert into usuarios (cnome) values (''ADMIN'')') into :c1;
+  select c from codigo_sql('insert into usuarios (cnome) values (''admin'')') into :c2;
+  select c from codigo_sql('insert into usuarios (cnome) values (''Admin'')') into :c3;
+  select c from codigo_sql('insert into usuarios (cnome) values (''Ádmin'')') into :c4;
+  select c from codigo_sql('insert into usuarios (cnome) values (''Ána'')') into :c5;
+  select c from codigo_sql('insert into usuarios (cnome) values (''ÁNA'')') into :c6;
+  select c from codigo_sql('update usuarios set cnome = ''ádmin'' where cnome = ''Ána''') into :c7;
+  r = iif(c1 = -803 and c2 = -803 and c3 = -803 and c4 = 0 and c5 = 0 and c6 = -803 and c7 = -803
+          and (select count(*) from usuarios) = 3,
+          'PASS', 'FAIL') || ' usuario_repetido_em_maiusculas_recusado_803';
+  suspend;
+end^
+set term ; ^
+
+/* Class 2 finalised, its enrollments out of "Cursando" first; class 1 in
+   progress with Ângela (enrollment 2) "Cursando". */
+update alunos_classe set csituacao = 'Aprovado' where nperiodo_curso_classe = 2;
+update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = 2;
+commit;
+set term ^ ;
+execute block returns (r varchar(120)) as
+  declare c1 integer; declare c2 integer; declare c3 integer; declare c4 integer;
+  declare c5 integer; declare c6 integer;
+begin
+  select c from codigo_sql('insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao) values (2, 2, ''Cursando'')') into :c1;
+  select c from codigo_sql('update alunos_classe set csituacao = ''Cursando'' where nperiodo_curso_classe = 2') into :c2;
+  select c from codigo_sql('update alunos_classe set nperiodo_curso_classe = 2 where ncodigo = 2') into :c3;
+  /* Not "Cursando", or into a class in progress: written. */
+  select c from codigo_sql('insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao) values (2, 2, ''Aprovado'')') into :c4;
+  select c from codigo_sql('update alunos_classe set nperiodo_curso_classe = 1 where nperiodo_curso_classe = 2 and naluno = 2') into :c5;
+  select c from codigo_sql('update alunos_classe set csituacao = ''Cursando'' where nperiodo_curso_classe = 1 and naluno = 2 and csituacao = ''Aprovado''') into :c6;
+  r = iif(c1 = -836 and c2 = -836 and c3 = -836 and c4 = 0 and c5 = 0 and c6 = 0
+          and (select count(*) from alunos_classe where nperiodo_curso_classe = 2 and csituacao = 'Cursando') = 0
+          and (select count(*) from alunos_classe where nperiodo_curso_classe = 1 and naluno = 2 and csituacao = 'Cursando') = 2,
+          'PASS', 'FAIL') || ' cursando_em_classe_nao_em_andamento_recusado_836';
+  suspend;
+end^
+
+execute block returns (r varchar(120)) as
+  declare c1 integer; declare c2 integer; declare c3 integer; declare c4 integer;
+begin
+  select c from codigo_sql('update periodo_cursos_classes set csituacao = ''Finalizada'' where ncodigo = 1') into :c1;
+  select c from codigo_sql('update periodo_cursos_classes set csituacao = null where ncodigo = 1') into :c2;
+  select c from codigo_sql('update periodo_cursos_classes set csituacao = ''Em andamento'' where ncodigo = 2') into :c3;
+  select c from codigo_sql('update periodo_cursos_classes set csituacao = ''Finalizada'' where ncodigo = 2') into :c4;
+  r = iif(c1 = -836 and c2 = -836 and c3 = 0 and c4 = 0
+          and (select csituacao from periodo_cursos_classes where ncodigo = 1) = 'Em andamento',
+          'PASS', 'FAIL') || ' classe_com_cursando_nao_sai_de_andamento_836';
+  suspend;
+end^
+set term ; ^
+
+delete from alunos_classe where nperiodo_curso_classe = 2;
+delete from periodo_cursos_classes where ncodigo = 2;
+select iif((select list(nperiodo_curso_classe) from travas_classes) = '1', 'PASS', 'FAIL')
+  || ' trava_sai_com_a_classe' from rdb$database;
+
 commit;
 SQL
 )
@@ -312,6 +429,14 @@ SQL
 )
 [[ $saida == *"{ini}Este registro é usado pelo próprio sistema e não pode ser excluído!{ini}"* ]]
 resultado excecao_com_marcadores $? "$saida"
+saida=$("$ISQL" -q -ch UTF8 -user SYSDBA "$banco" 2>&1 <<'SQL'
+insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao)
+  select 1, ncodigo, 'Cursando' from periodo_cursos_classes where ncodigo = 1;
+update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = 1;
+SQL
+)
+[[ $saida == *'{ini}Nada foi gravado: esta classe ainda tem '[0-9]*' aluno(s) "Cursando", e só deixa de estar em andamento sem nenhum.{ini}'* ]]
+resultado excecao_das_regras_da_classe_com_marcadores $?
 
 # --- the update tool ------------------------------------------------
 
@@ -363,6 +488,87 @@ rc=$?
 depois=$(selecao)
 [ $rc -eq 0 ] && [ -z "$saida" ] && [ "$antes" = 0 ] && [ "$depois" = 5000 ]
 resultado atualiza_banco_calcula_as_estatisticas $? "código $rc" "$saida" "seletividade antes $antes, depois $depois"
+# A database made before the schema's rules: where its data breaks one, the update tool names the rows and
+# changes nothing; once they are mended it adds the rules (the lock row of every class included), which
+# then refuse what broke them.
+regras=$tmp/regras.fdb
+"$pasta/cria_banco.sh" "$regras" && "$ISQL" -q -user SYSDBA "$regras" <<'SQL' >/dev/null 2>&1
+drop trigger tbiu_alunos_classe_cursando;
+drop trigger tbu_periodo_cursos_classes;
+drop trigger tai_periodo_cursos_classes;
+drop exception e_classe_nao_em_andamento;
+drop exception e_classe_com_alunos_cursando;
+drop index uq_periodo_cursos;
+drop index uq_usuarios_nome;
+drop table travas_classes;
+commit;
+insert into ano_letivo (nano) values (2024);
+insert into cursos (cnome) values ('1ª Série');
+insert into classes (cnome) values ('Regular');
+insert into alunos (cnome, ntipo) values ('Bruno Souza', 2);
+insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (7, 1, 2024, 2);
+insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (7, 1, 2024, 2);
+insert into periodo_cursos_classes (nperiodo_curso, nclasse, cturno) values (1, 1, 'Manhã');
+insert into periodo_cursos_classes (nperiodo_curso, nclasse, cturno) values (1, 1, 'Tarde');
+insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao) values (1, 2, 'Cursando');
+update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = 2;
+insert into usuarios (cnome) values ('Ana');
+insert into usuarios (cnome) values ('ANA');
+commit;
+SQL
+retrato() {
+    "$ISQL" -q -user SYSDBA "$regras" 2>&1 <<'SQL'
+set heading off;
+select count(*) from rdb$relations where rdb$relation_name = 'TRAVAS_CLASSES';
+select count(*) from rdb$triggers where rdb$system_flag = 0;
+select count(*) from rdb$exceptions;
+select count(*) from rdb$indices where rdb$system_flag = 0;
+select ncodigo, nperiodo, ncurso, nano_letivo, ntipo from periodo_cursos order by 1;
+select ncodigo, cnome from usuarios order by 1;
+select ncodigo, csituacao from periodo_cursos_classes order by 1;
+select ncodigo, nperiodo_curso_classe, csituacao from alunos_classe order by 1;
+SQL
+}
+antes=$(retrato)
+saida=$("$pasta/atualiza_banco.sh" "$regras" 2>&1)
+rc=$?
+[ $rc -ne 0 ] && [ "$(retrato)" = "$antes" ] && [[ $saida == *"não foi alterado"* ]] &&
+    [[ $saida == *"curso do ano 1: o curso 1 já é oferecido no ano 2024 (tipo 2, período 7) pelo curso do ano 2"* ]] &&
+    [[ $saida == *"curso do ano 2: o curso 1 já é oferecido no ano 2024 (tipo 2, período 7) pelo curso do ano 1"* ]] &&
+    [[ $saida == *"usuário 2 (ANA): mesmo nome, em maiúsculas ou minúsculas, que o usuário 1"* ]] &&
+    [[ $saida == *'matrícula 1 (aluno 1): "Cursando" na classe 2, que está "Finalizada"'* ]] &&
+    [ "$(grep -cE '^(curso do ano|usuário|matrícula) ' <<< "$saida")" = 5 ]
+resultado atualiza_banco_lista_o_que_quebra_as_regras_e_nada_muda $?
+"$ISQL" -q -user SYSDBA "$regras" <<'SQL' >/dev/null 2>&1
+delete from periodo_cursos where ncodigo = 2;
+update usuarios set cnome = 'Bia' where ncodigo = 2;
+update alunos_classe set csituacao = 'Aprovado';
+commit;
+SQL
+saida=$("$pasta/atualiza_banco.sh" "$regras" 2>&1)
+rc=$?
+cria_codigo_sql "$regras" >/dev/null
+depois=$("$ISQL" -q -ch UTF8 -user SYSDBA "$regras" 2>&1 <<'SQL'
+set heading off;
+select cast(list(nperiodo_curso_classe) as varchar(100)) from travas_classes;
+select (select c from codigo_sql('update alunos_classe set csituacao = ''Cursando''')) from rdb$database;
+select (select c from codigo_sql('insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (7, 1, 2024, 2)')) from rdb$database;
+select (select c from codigo_sql('insert into usuarios (cnome) values (''bia'')')) from rdb$database;
+insert into periodo_cursos_classes (nperiodo_curso, nclasse, cturno) values (1, 1, 'Noite');
+select cast(list(nperiodo_curso_classe) as varchar(100)) from travas_classes;
+SQL
+)
+[ $rc -eq 0 ] && [ "$(awk 'NF { print $1 }' <<< "$depois" | tr '\n' ' ')" = "1,2 -836 -803 -803 1,2,3 " ] &&
+    [ "$saida" = "tabela criada: travas_classes
+exceção criada: e_classe_nao_em_andamento
+exceção criada: e_classe_com_alunos_cursando
+gatilho criado: tai_periodo_cursos_classes
+gatilho criado: tbu_periodo_cursos_classes
+gatilho criado: tbiu_alunos_classe_cursando
+índice criado: uq_periodo_cursos
+índice criado: uq_usuarios_nome" ]
+resultado atualiza_banco_traz_as_regras $?
+
 saida=$("$pasta/atualiza_banco.sh" "$tmp/nenhum.fdb" 2>&1)
 [ $? -ne 0 ] && [[ $saida == *"não existe"* ]]
 resultado atualiza_banco_sem_banco $? "$saida"

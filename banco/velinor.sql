@@ -12,7 +12,10 @@
   - references refuse the delete of a row still in use (SQLCODE -530),
     except the grades and absences of an enrollment, deleted with it;
   - the rows the system needs (school 1, teacher 0, settings 1, periods 5,
-    6 and 7) come with the database and cannot be deleted (SQLCODE -836).
+    6 and 7) come with the database and cannot be deleted (SQLCODE -836);
+  - the rules of a class (an enrollment is "Cursando" only in a class "Em
+    andamento") are kept by triggers, whoever writes; a refusal is an
+    exception of the schema (SQLCODE -836), its text between "{ini}" marks.
 */
 
 set sql dialect 3;
@@ -163,6 +166,19 @@ create table periodo_cursos_classes (
     references professores (ncodigo)
 );
 
+/* One row per class of the year, made and removed with it: the class's lock.
+   An operation on a class (and the rules' triggers) update its row first, so
+   two desktops acting on one class go one at a time. The lock lives apart
+   from the class: any update of a row, even one that changes nothing, gives
+   it a new rdb$record_version, and the windows compare that version. */
+create table travas_classes (
+  nperiodo_curso_classe  integer not null,
+  constraint pk_travas_classes primary key (nperiodo_curso_classe),
+  constraint fk_trava_classe foreign key (nperiodo_curso_classe)
+    references periodo_cursos_classes (ncodigo)
+    on update cascade on delete cascade
+);
+
 create table disciplinas_professores_classes (
   ncodigo                integer not null,
   ndisciplina            integer,
@@ -282,6 +298,10 @@ create table sistema (
 /* adds to an existing database those it lacks)                       */
 /* ------------------------------------------------------------------ */
 
+/* A course is offered once a year, period and teaching level. */
+create unique index uq_periodo_cursos on periodo_cursos (nano_letivo, ntipo, ncurso, nperiodo);
+/* Two users never share a name that differs only by case (each is one login). */
+create unique index uq_usuarios_nome on usuarios computed by (upper(cnome));
 /* The students' lookup: students with no enrollment "Cursando". */
 create index ix_alunos_classe_aluno_situacao on alunos_classe (naluno, csituacao);
 /* The year's reallocated and transferred enrollments: read by their situation, not by every enrollment of
@@ -318,6 +338,10 @@ create generator codigo_sistema;
 
 create exception e_registro_fixo
   '{ini}Este registro é usado pelo próprio sistema e não pode ser excluído!{ini}';
+create exception e_classe_nao_em_andamento
+  '{ini}Nada foi gravado: esta classe não está em andamento (situação "@1"), e nenhum aluno pode ficar "Cursando" nela.{ini}';
+create exception e_classe_com_alunos_cursando
+  '{ini}Nada foi gravado: esta classe ainda tem @1 aluno(s) "Cursando", e só deixa de estar em andamento sem nenhum.{ini}';
 
 /* ------------------------------------------------------------------ */
 /* Triggers                                                           */
@@ -447,6 +471,52 @@ create trigger tbd_sistema for sistema
 active before delete position 0 as
 begin
   if (old.ncodigo = 1) then exception e_registro_fixo;
+end^
+
+/* The class's rules: no enrollment "Cursando" in a class that is not "Em
+   andamento". Both sides take the class's lock before they read the other:
+   two transactions that would each pass alone meet at the lock row, and the
+   later one waits and then fails with an update conflict (or, begun after
+   the other committed, reads what it wrote). */
+
+create trigger tai_periodo_cursos_classes for periodo_cursos_classes
+active after insert position 0 as
+begin
+  insert into travas_classes (nperiodo_curso_classe) values (new.ncodigo);
+end^
+
+create trigger tbu_periodo_cursos_classes for periodo_cursos_classes
+active before update position 0 as
+  declare cursando integer;
+begin
+  if (old.csituacao is not distinct from 'Em andamento'
+      and new.csituacao is distinct from 'Em andamento') then
+  begin
+    update travas_classes set nperiodo_curso_classe = nperiodo_curso_classe
+      where nperiodo_curso_classe = old.ncodigo;
+    select count(*) from alunos_classe
+      where nperiodo_curso_classe = old.ncodigo and csituacao = 'Cursando'
+      into :cursando;
+    if (cursando > 0) then exception e_classe_com_alunos_cursando using (cursando);
+  end
+end^
+
+create trigger tbiu_alunos_classe_cursando for alunos_classe
+active before insert or update position 1 as
+  declare situacao varchar(60) = 'Em andamento';
+begin
+  if (new.csituacao = 'Cursando'
+      and (inserting or old.csituacao is distinct from 'Cursando'
+           or old.nperiodo_curso_classe is distinct from new.nperiodo_curso_classe)) then
+  begin
+    update travas_classes set nperiodo_curso_classe = nperiodo_curso_classe
+      where nperiodo_curso_classe = new.nperiodo_curso_classe;
+    /* No class (none given, or one the reference refuses) keeps the default. */
+    select csituacao from periodo_cursos_classes where ncodigo = new.nperiodo_curso_classe
+      into :situacao;
+    if (situacao is distinct from 'Em andamento') then
+      exception e_classe_nao_em_andamento using (coalesce(situacao, ''));
+  end
 end^
 
 set term ; ^

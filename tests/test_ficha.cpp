@@ -742,8 +742,7 @@ void TesteFicha::grava_o_aluno_selecionado()
         Registros r;
         r.abre("select mon$statement_id from mon$statements where mon$attachment_id = current_connection and "
                "(mon$sql_text starting with 'insert into notas_bimestrais' or mon$sql_text starting with "
-               "'delete from notas_bimestrais' or mon$sql_text starting with 'update alunos_classe set "
-               "csituacao = csituacao') order by 1");
+               "'delete from notas_bimestrais' or mon$sql_text starting with 'update travas_classes') order by 1");
         QStringList ids;
         for (const QVariantList& l : r.linhas())
             ids << l.value(0).toString();

@@ -770,9 +770,6 @@ void FrmFichaNotasFaltas::grava()
             finalizada = true;
             return mudou_desde_mostrado("a classe foi finalizada");
         }
-        comando_sql = trava_aluno.sql();
-        if (!trava_aluno.executa({aluno}))
-            return false;
         Gravado agora;
         if (!gravado_ao_mostrar_.lido || !le_estado(aluno, agora) ||
             estado_das_linhas(agora) != estado_das_linhas(gravado_ao_mostrar_)) {
@@ -789,14 +786,19 @@ void FrmFichaNotasFaltas::grava()
             return false;
 
         pb->define_valor(66);
+        // The enrollment's row is written only when its remark or situation changes: a save of grades and
+        // absences alone leaves it (and the version other windows compare) as it was.
         const QString situacao = situacao_escolhida();
-        if (situacao.isEmpty()) {
+        const QString obs = Text6->toPlainText();
+        const bool muda_matricula = agora.situacao.campo(0, "cobs").toString() != obs ||
+                                    (!situacao.isEmpty() && agora.situacao.campo(0, "csituacao").toString() != situacao);
+        if (muda_matricula && situacao.isEmpty()) {
             comando_sql = grava_obs.sql();
-            if (!grava_obs.executa({Text6->toPlainText(), aluno}))
+            if (!grava_obs.executa({obs, aluno}))
                 return false;
-        } else {
+        } else if (muda_matricula) {
             comando_sql = grava_obs_situacao.sql();
-            if (!grava_obs_situacao.executa({Text6->toPlainText(), situacao, aluno}))
+            if (!grava_obs_situacao.executa({obs, situacao, aluno}))
                 return false;
         }
 

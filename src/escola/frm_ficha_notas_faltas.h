@@ -98,7 +98,6 @@ private:
     ConsultaPreparada le_notas{"select * from notas_bimestrais where naluno_classe = ?"};
     ConsultaPreparada le_dispensas{"select ndisciplina_professor_classe from dispensas where naluno_classe = ?"};
     TravaDaTurma trava_turma;
-    ComandoPreparado trava_aluno{"update alunos_classe set csituacao = csituacao where ncodigo = ?"};
     ComandoPreparado estado_situacao{"select csituacao, cobs from alunos_classe where ncodigo = ?"};
     ComandoPreparado estado_faltas{"select nfalta_pb, nfalta_sb, nfalta_tb, nfalta_qb, ntotal_faltas "
                                    "from faltas_bimestrais where naluno_classe = ?"};

@@ -20,12 +20,13 @@ bool tenta_na_turma(const std::function<bool(const std::function<bool()>&)>& rod
 }
 
 const char* const TURMA_EXCLUIDA = "a turma foi excluída";
+const char* const EM_ANDAMENTO = "Em andamento";
 }  // namespace
 
 bool trava_outra_turma(qint32 classe, QString& situacao)
 {
     const QString codigo = QString::number(classe);
-    if (!executa_comando("update periodo_cursos_classes set csituacao = csituacao where ncodigo = " + codigo))
+    if (!executa_comando(TRAVA_DA_TURMA, {classe}))
         return false;
     if (linhas_afetadas() == 0)
         return mudou_desde_mostrado(TURMA_EXCLUIDA);
@@ -65,10 +66,15 @@ bool muda_estado_da_turma(qint32 classe, const std::function<bool(const QString&
     return transacao_da_turma(classe, [&](const QString& situacao) {
         if (!como_mostrada(situacao))
             return mudou_desde_mostrado("a situação da classe mudou");
-        if (tambem && !tambem())
-            return false;
-        return executa_comando("update periodo_cursos_classes set csituacao = ? where ncodigo = " +
-                                   QString::number(classe),
-                               {nova});
+        const auto muda = [&] {
+            return executa_comando("update periodo_cursos_classes set csituacao = ? where ncodigo = " +
+                                       QString::number(classe),
+                                   {nova});
+        };
+        // The database refuses an enrollment "Cursando" in a class not in progress: a class that opens does
+        // so before its enrollments change, one that closes after.
+        if (nova == EM_ANDAMENTO)
+            return muda() && (!tambem || tambem());
+        return (!tambem || tambem()) && muda();
     });
 }

@@ -5,9 +5,10 @@
 #include <QString>
 #include <functional>
 
-// Runs passos as one transaction (all or none) that first takes the row lock of the class (the
-// course-of-the-year class, periodo_cursos_classes) and reads its state as stored under that lock
-// ("csituacao"), which it gives to passos to check. A class removed meanwhile fails as
+// Runs passos as one transaction (all or none) that first takes the class's lock (the course-of-the-year
+// class's row of travas_classes, never the class's own row: the lock changes nothing a window compares) and
+// reads the class's state as stored under that lock ("csituacao"), which it gives to passos to check. The
+// database's rules on the class's enrollments take the same lock. A class removed meanwhile fails as
 // mudou_desde_mostrado(). Two desktops that met at the lock: the one whose transaction began before the
 // other committed is refused it (update conflict); it runs again in a new transaction, which sees the
 // other's work, up to 20 times in all (with 5, the load run of several desktops saw a quarter of the
@@ -16,15 +17,19 @@
 // Failures in erro_banco(), as transacao().
 bool transacao_da_turma(qint32 classe, const std::function<bool(const QString& situacao)>& passos);
 
-// Inside transacao_da_turma(), the row lock of a second class the operation depends on (the origin class of
+// Inside transacao_da_turma(), the lock of a second class the operation depends on (the origin class of
 // a re-enrollment) and its state as stored under that lock. A class removed meanwhile fails as
 // mudou_desde_mostrado().
 bool trava_outra_turma(qint32 classe, QString& situacao);
 
+// The class's lock: the update of its lock row, which changes no data.
+inline constexpr const char* TRAVA_DA_TURMA =
+    "update travas_classes set nperiodo_curso_classe = nperiodo_curso_classe where nperiodo_curso_classe = ?";
+
 // The statements of the class's lock for transacao_preparada_da_turma(), kept prepared by the window that
 // saves with them (the grade sheet).
 struct TravaDaTurma {
-    ComandoPreparado trava{"update periodo_cursos_classes set csituacao = csituacao where ncodigo = ?"};
+    ComandoPreparado trava{TRAVA_DA_TURMA};
     ComandoPreparado le{"select csituacao from periodo_cursos_classes where ncodigo = ?"};
 };
 
@@ -34,6 +39,7 @@ bool transacao_preparada_da_turma(TravaDaTurma& t, qint32 classe,
 
 // Finalising, reopening, promoting a class: under its lock, the class's state as stored must still be what
 // the window showed (como_mostrada tells), else it fails as mudou_desde_mostrado() with nothing written;
-// then tambem runs (checks, the enrollments' changes; false rolls all back) and the state becomes nova.
+// then tambem runs (checks, the enrollments' changes; false rolls all back) and the state becomes nova
+// (a class reopened, "Em andamento", becomes so first, and tambem runs after).
 bool muda_estado_da_turma(qint32 classe, const std::function<bool(const QString& situacao)>& como_mostrada,
                           const QString& nova, const std::function<bool()>& tambem = {});
