@@ -1,8 +1,8 @@
 #!/bin/bash
-# Brings an existing Velinor database up to velinor.sql: adds the tables, exceptions, triggers and indexes
-# it lacks (and the lock row of every class that has none), and computes again the statistics of every
-# index (how selective each is: an index made on an empty table keeps the statistics of an empty table
-# until they are computed, and the optimizer plans by them). Running it again adds nothing.
+# Brings an existing Velinor database up to velinor.sql: adds the tables, exceptions, procedures, triggers
+# and indexes it lacks (and the lock row of every class that has none), and computes again the statistics
+# of every index (how selective each is: an index made on an empty table keeps the statistics of an empty
+# table until they are computed, and the optimizer plans by them). Running it again adds nothing.
 # Where the data already breaks a rule of the schema (a course offered twice in one year, two users whose
 # names differ only by case, an enrollment "Cursando" in a class not "Em andamento"), it lists those rows,
 # changes nothing and exits non-zero: the office mends them in the programs and runs it again.
@@ -79,53 +79,50 @@ comandos() {
         dentro && $0 ~ fim { dentro = 0; print texto }' "$esquema"
 }
 
-# Creates, in one transaction, each object the statements name (the pattern extracts the name from a
-# statement) that is not in the system table (its name column) yet; prints "<kind> criada: <name>".
-cria_o_que_falta() { # <"<kind> criada|criado"> <system table> <name column> <sed pattern> <statements>
-    local tipo=$1 tabela=$2 coluna=$3 padrao=$4 lista=$5 bloco nome comando
-    [ -n "$lista" ] || return 0
-    bloco="set term ^;
-execute block returns (criado varchar(80)) as
-begin"
-    while IFS= read -r comando; do
-        nome=$(printf '%s' "$comando" | head -c 200 | sed -E "$padrao")
-        comando=$(printf '%b' "$comando")
-        comando=${comando%;}
-        comando=${comando%^}
-        bloco+="
-  if (not exists (select 1 from $tabela where $coluna = upper($(literal "$nome")))) then
-  begin
-    execute statement $(literal "$comando");
-    criado = $(literal "$tipo: $nome");
-    suspend;
-  end"
-    done <<< "$lista"
-    bloco+="
-end^
-set term ;^
-commit;"
-    roda "$bloco"
+# The statements that create, in one transaction, each object the statements name (the name is the
+# word after "<verb> " that the pattern matches) that is not in the system table (its name column) yet;
+# run, they print "<kind> criada: <name>" for each.
+o_que_falta() { # <"<kind> criada|criado"> <system table> <name column> <pattern before the name> <statements>
+    [ -n "$5" ] || return 0
+    printf '%s\n' "$5" | awk -v tipo="$1" -v tabela="$2" -v coluna="$3" -v antes="$4" '
+        function literal(t) { gsub(/\047/, "\047\047", t); return "\047" t "\047" }
+        BEGIN { print "set term ^;\nexecute block returns (criado varchar(80)) as\nbegin" }
+        {
+            comando = $0
+            match(comando, antes "[a-z0-9_$]+")
+            nome = substr(comando, RSTART, RLENGTH)
+            sub(antes, "", nome)
+            gsub(/\\n/, "\n", comando)
+            sub(/[;^]$/, "", comando)
+            print "  if (not exists (select 1 from " tabela " where " coluna " = upper(" literal(nome) "))) then"
+            print "  begin\n    execute statement " literal(comando) ";"
+            print "    criado = " literal(tipo ": " nome) ";\n    suspend;\n  end"
+        }
+        END { print "end^\nset term ;^\ncommit;" }'
 }
 
-# Tables, exceptions and triggers, each committed before the next kind refers to it; then the lock row of
-# every class that lacks one (the classes made before the lock table, or while this script ran).
-cria_o_que_falta "tabela criada" 'rdb$relations' 'rdb$relation_name' 's/^create table ([a-z0-9_]+).*/\1/' \
-    "$(comandos '^create table ' '^\\);')"
-cria_o_que_falta "exceção criada" 'rdb$exceptions' 'rdb$exception_name' 's/^create exception ([a-z0-9_]+).*/\1/' \
-    "$(comandos '^create exception ' ';$')"
-cria_o_que_falta "gatilho criado" 'rdb$triggers' 'rdb$trigger_name' 's/^create trigger ([a-z0-9_]+) .*/\1/' \
-    "$(comandos '^create trigger ' '^end\\^$')"
-roda "insert into travas_classes (nperiodo_curso_classe)
-  select t.ncodigo from periodo_cursos_classes t
-  where not exists (select 1 from travas_classes v where v.nperiodo_curso_classe = t.ncodigo);
-commit;" >/dev/null
-
-# Every index of the schema, each created only where it is missing; then the statistics of all.
 indices=$(grep -E '^create (unique |asc |desc )*index ' "$esquema")
 [ -n "$indices" ] || falha "nenhum índice em $esquema"
-cria_o_que_falta "índice criado" 'rdb$indices' 'rdb$index_name' \
-    's/^create (unique |asc |desc )*index ([a-z0-9_$]+) .*/\2/' "$indices"
-roda "set term ^;
+
+# In one run of isql: tables, exceptions, procedures and triggers, each kind committed before the next
+# refers to it; the lock row of every class that lacks one (the classes made before the lock table, or
+# while this script ran); every index of the schema, each created only where it is missing; then the
+# statistics of all.
+roda "$(o_que_falta "tabela criada" 'rdb$relations' 'rdb$relation_name' '^create table ' \
+        "$(comandos '^create table ' '^\\);')")" \
+    "$(o_que_falta "exceção criada" 'rdb$exceptions' 'rdb$exception_name' '^create exception ' \
+        "$(comandos '^create exception ' ';$')")" \
+    "$(o_que_falta "procedimento criado" 'rdb$procedures' 'rdb$procedure_name' '^create procedure ' \
+        "$(comandos '^create procedure ' '^end\\^$')")" \
+    "$(o_que_falta "gatilho criado" 'rdb$triggers' 'rdb$trigger_name' '^create trigger ' \
+        "$(comandos '^create trigger ' '^end\\^$')")" \
+    "insert into travas_classes (nperiodo_curso_classe)
+  select t.ncodigo from periodo_cursos_classes t
+  where not exists (select 1 from travas_classes v where v.nperiodo_curso_classe = t.ncodigo);
+commit;" \
+    "$(o_que_falta "índice criado" 'rdb$indices' 'rdb$index_name' '^create (unique |asc |desc )*index ' \
+        "$indices")" \
+    "set term ^;
 execute block as
   declare indice varchar(63);
 begin
@@ -133,5 +130,5 @@ begin
     execute statement 'set statistics index \"' || indice || '\"';
 end^
 set term ;^
-commit;" >/dev/null
+commit;"
 exit 0

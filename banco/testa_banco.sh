@@ -435,7 +435,7 @@ insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao)
 update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = 1;
 SQL
 )
-[[ $saida == *'{ini}Nada foi gravado: esta classe ainda tem '[0-9]*' aluno(s) "Cursando", e só deixa de estar em andamento sem nenhum.{ini}'* ]]
+[[ $saida == *'{ini}Nada foi gravado: a classe 1ª Série-Regular-Anual ainda tem '[0-9]*' aluno(s) "Cursando", e só deixa de estar em andamento sem nenhum.{ini}'* ]]
 resultado excecao_das_regras_da_classe_com_marcadores $?
 
 # --- the update tool ------------------------------------------------
@@ -488,14 +488,15 @@ rc=$?
 depois=$(selecao)
 [ $rc -eq 0 ] && [ -z "$saida" ] && [ "$antes" = 0 ] && [ "$depois" = 5000 ]
 resultado atualiza_banco_calcula_as_estatisticas $? "código $rc" "$saida" "seletividade antes $antes, depois $depois"
-# A database made before the schema's rules: where its data breaks one, the update tool names the rows and
-# changes nothing; once they are mended it adds the rules (the lock row of every class included), which
-# then refuse what broke them.
+# A database made before the schema's rules (a copy of the empty one above, without them): where its data
+# breaks one, the update tool names the rows and changes nothing; once they are mended it adds the rules
+# (the lock row of every class included), which then refuse what broke them.
 regras=$tmp/regras.fdb
-"$pasta/cria_banco.sh" "$regras" && "$ISQL" -q -user SYSDBA "$regras" <<'SQL' >/dev/null 2>&1
+cp "$antigo" "$regras" && "$ISQL" -q -user SYSDBA "$regras" <<'SQL' >/dev/null 2>&1
 drop trigger tbiu_alunos_classe_cursando;
 drop trigger tbu_periodo_cursos_classes;
 drop trigger tai_periodo_cursos_classes;
+drop procedure nome_da_classe;
 drop exception e_classe_nao_em_andamento;
 drop exception e_classe_com_alunos_cursando;
 drop index uq_periodo_cursos;
@@ -562,6 +563,7 @@ SQL
     [ "$saida" = "tabela criada: travas_classes
 exceção criada: e_classe_nao_em_andamento
 exceção criada: e_classe_com_alunos_cursando
+procedimento criado: nome_da_classe
 gatilho criado: tai_periodo_cursos_classes
 gatilho criado: tbu_periodo_cursos_classes
 gatilho criado: tbiu_alunos_classe_cursando

@@ -338,10 +338,11 @@ create generator codigo_sistema;
 
 create exception e_registro_fixo
   '{ini}Este registro é usado pelo próprio sistema e não pode ser excluído!{ini}';
+/* @1 names the class as the windows do: course-class type-period. */
 create exception e_classe_nao_em_andamento
-  '{ini}Nada foi gravado: esta classe não está em andamento (situação "@1"), e nenhum aluno pode ficar "Cursando" nela.{ini}';
+  '{ini}Nada foi gravado: a classe @1 não está em andamento (está "@2"), e nenhum aluno pode ficar "Cursando" nela.{ini}';
 create exception e_classe_com_alunos_cursando
-  '{ini}Nada foi gravado: esta classe ainda tem @1 aluno(s) "Cursando", e só deixa de estar em andamento sem nenhum.{ini}';
+  '{ini}Nada foi gravado: a classe @1 ainda tem @2 aluno(s) "Cursando", e só deixa de estar em andamento sem nenhum.{ini}';
 
 /* ------------------------------------------------------------------ */
 /* Triggers                                                           */
@@ -479,6 +480,20 @@ end^
    later one waits and then fails with an update conflict (or, begun after
    the other committed, reads what it wrote). */
 
+/* A class as the windows name it: course-class type-period. */
+create procedure nome_da_classe (classe integer) returns (nome varchar(200)) as
+begin
+  select coalesce(c.cnome, '') || '-' || coalesce(cl.cnome, '') || '-' || coalesce(p.cdescricao, '')
+    from periodo_cursos_classes t
+      join periodo_cursos pc on pc.ncodigo = t.nperiodo_curso
+      left join cursos c on c.ncodigo = pc.ncurso
+      left join classes cl on cl.ncodigo = t.nclasse
+      left join periodos p on p.ncodigo = pc.nperiodo
+    where t.ncodigo = :classe
+    into :nome;
+  suspend;
+end^
+
 create trigger tai_periodo_cursos_classes for periodo_cursos_classes
 active after insert position 0 as
 begin
@@ -497,7 +512,9 @@ begin
     select count(*) from alunos_classe
       where nperiodo_curso_classe = old.ncodigo and csituacao = 'Cursando'
       into :cursando;
-    if (cursando > 0) then exception e_classe_com_alunos_cursando using (cursando);
+    if (cursando > 0) then
+      exception e_classe_com_alunos_cursando
+        using ((select nome from nome_da_classe(old.ncodigo)), cursando);
   end
 end^
 
@@ -515,7 +532,8 @@ begin
     select csituacao from periodo_cursos_classes where ncodigo = new.nperiodo_curso_classe
       into :situacao;
     if (situacao is distinct from 'Em andamento') then
-      exception e_classe_nao_em_andamento using (coalesce(situacao, ''));
+      exception e_classe_nao_em_andamento
+        using ((select nome from nome_da_classe(new.nperiodo_curso_classe)), coalesce(situacao, ''));
   end
 end^
 

@@ -129,9 +129,10 @@ void TesteAtalho::initTestCase()
     usuario("ana maria", "segredo forte");
     usuario("d'avila", "pa'ss 100%");
     usuario_antigo("Jose", "Antiga");
-    // two rows of one name: the second one's password is accepted too
+    // A second user of one name, whatever its case, is refused: one name, one password.
     usuario("Rui", "Primeira");
-    usuario("Rui", "Segunda");
+    QVERIFY(!executa_comando("insert into usuarios (cnome, csenha) values (?, ?)", {"RUI", gera_hash_senha("Segunda")}));
+    QCOMPARE(codigo_do_erro(erro_banco()), QString("-803"));
     hash_ana = consulta("select csenha from usuarios where cnome = 'Ana Maria'").toString();
     QVERIFY(hash_ana.startsWith("$argon2id$"));
 }
@@ -160,7 +161,7 @@ void TesteAtalho::confere_login_data()
     QTest::newRow("apostrofos") << "D'AVILA" << "PA'SS 100%" << true;
     QTest::newRow("apostrofos, senha errada") << "D'avila" << "Pa'ss" << false;
     QTest::newRow("mesmo nome, primeira") << "rui" << "primeira" << true;
-    QTest::newRow("mesmo nome, segunda") << "rui" << "segunda" << true;
+    QTest::newRow("mesmo nome, segunda recusada") << "rui" << "segunda" << false;
     QTest::newRow("o hash digitado como senha") << "Ana Maria" << hash_ana << false;
     QTest::newRow("vazios") << "" << "" << false;
     QTest::newRow("nome longo demais") << QString(80, 'a') << "x" << false;

@@ -1035,8 +1035,8 @@ void TesteFicha::classe_finalizada_nao_grava()
     BancoTeste banco;
     DialogosTeste dialogos;
     const Cenario c = cenario(1);
-    muda_classe(c.t.classe, "Finalizada");
     muda_situacao(c.t.matriculas[0], "Aprovado");
+    muda_classe(c.t.classe, "Finalizada");
     Ficha f;
     QVERIFY(f.ok);
     QVERIFY(f.opcao(6)->isChecked());
@@ -1128,6 +1128,7 @@ void TesteFicha::reabre()
     DialogosTeste dialogos;
     const Cenario c = cenario(2);
     muda_situacao(c.t.matriculas[0], "Aprovado");
+    muda_situacao(c.t.matriculas[1], "Reprovado");
     muda_classe(c.t.classe, estado);
     Ficha f;
     QVERIFY(f.ok);
@@ -1140,7 +1141,7 @@ void TesteFicha::reabre()
     if (reabriu)
         QCOMPARE(f.progresso().last(), 100);
     QCOMPARE(situacao_gravada(c.t.matriculas[0]), QString("Aprovado"));
-    QCOMPARE(situacao_gravada(c.t.matriculas[1]), QString("Cursando"));
+    QCOMPARE(situacao_gravada(c.t.matriculas[1]), QString("Reprovado"));
 }
 
 void TesteFicha::boletim()

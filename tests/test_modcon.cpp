@@ -154,7 +154,6 @@ void TesteModcon::initTestCase()
     cod["inf A"] = classe(inf, a, maria, "Tarde");
     cod["reg B"] = classe(reg, b, maria, "Tarde");
     cod["inf B"] = classe(inf, b, 0, "Manhã");
-    QVERIFY(executa_comando("update periodo_cursos_classes set csituacao='Finalizada' where ncodigo=?", {cod["etr A"]}));
     QVERIFY(executa_comando("update periodo_cursos_classes set csituacao=null where ncodigo=?", {cod["inf A"]}));
     QVERIFY(executa_comando("update periodo_cursos_classes set csituacao='em andamento' where ncodigo=?", {cod["reg B"]}));
     const int reg12 = classe(curso_do_ano(serie, 2012, 2, 7), a, maria);
@@ -322,7 +321,7 @@ void TesteModcon::situacao_dos_cursos_data()
     QTest::addColumn<int>("linhas");
     QTest::addColumn<QStringList>("mostradas");
     QTest::addColumn<bool>("barra");
-    const QStringList do_ano = {"Ensino Médio|A|Primeiro semestre|Noite|Finalizada",
+    const QStringList do_ano = {"Ensino Médio|A|Primeiro semestre|Noite|Em andamento",
                                 "Maternal|A|Anual|Tarde|Finalizada",
                                 "Maternal|B|Anual|Manhã|Em andamento",
                                 "Primeira Série|A|Anual|Manhã|Em andamento",
@@ -335,7 +334,7 @@ void TesteModcon::situacao_dos_cursos_data()
     QTest::newRow("ano sem classes: 23 linhas vazias") << 2014 << 0 << QStringList{} << 23 << QStringList{} << false;
     QTest::newRow("só a classe escolhida")
         << 2013 << 1 << QStringList{"Ensino Médio - A - Primeiro semestre"} << 23
-        << QStringList{"Ensino Médio|A|Primeiro semestre|Noite|Finalizada"} << false;
+        << QStringList{"Ensino Médio|A|Primeiro semestre|Noite|Em andamento"} << false;
     QTest::newRow("só a classe, sem classe escolhida") << 2013 << 1 << QStringList{} << 23 << QStringList{} << false;
     QTest::newRow("escolha cancelada depois de uma classe")
         << 2013 << 1 << QStringList{"Maternal - B - Anual", ""} << 23 << QStringList{} << false;

@@ -119,6 +119,7 @@ void TestePromocao::lista_as_classes_do_ano()
     QFETCH(bool, barra);
     for (int k = 0; k < mais_classes; ++k)
         fixture::classe(curso_do_ano, fixture::tipo_classe(QString("C%1").arg(k)));
+    QVERIFY(executa_comando("update alunos_classe set csituacao = 'Aprovado' where nperiodo_curso_classe = ?", {turma_b}));
     QVERIFY(executa_comando("update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = ?", {turma_b}));
     FrmPromocao w;
     w.show();
@@ -171,8 +172,9 @@ void TestePromocao::promove_e_desfaz_data()
     QTest::newRow("promove classe vazia") << "promove" << "Em andamento" << QStringList{} << "Finalizada"
                                           << QStringList{};
     QTest::newRow("desfaz promovida") << "desfaz" << "Finalizada" << aprovados << "Em andamento" << cursando;
+    // A finalised class holds no one "Cursando".
     QTest::newRow("desfaz todas as situações")
-        << "desfaz" << "Finalizada" << todas << "Em andamento"
+        << "desfaz" << "Finalizada" << (QStringList{"Aprovado"} + todas.mid(1)) << "Em andamento"
         << QStringList{"Cursando", "Cursando", "Reprovado", "Transferido", "Desistente", "Remanejado"};
     QTest::newRow("desfaz em andamento") << "desfaz" << "Em andamento" << todas << "Em andamento"
         << QStringList{"Cursando", "Cursando", "Reprovado", "Transferido", "Desistente", "Remanejado"};
@@ -230,8 +232,8 @@ void TestePromocao::nada_muda_sem_classe_ou_sem_confirmacao()
     QFETCH(int, perguntas);
     // An open class of two and a promoted one, so that either action would change something.
     const int classe = classe_com({"Cursando", "Desistente"});
-    QVERIFY(executa_comando("update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = ?", {turma_b}));
     QVERIFY(executa_comando("update alunos_classe set csituacao = 'Aprovado' where nperiodo_curso_classe = ?", {turma_b}));
+    QVERIFY(executa_comando("update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = ?", {turma_b}));
     DialogosTeste d;
     d.respostas << false;
     FrmPromocao w;

@@ -432,9 +432,7 @@ void TesteRemanejamento::tudo_ou_nada()
     QCOMPARE(dialogos->mensagens().size(), 1);
     QVERIFY2(dialogos->ultima().startsWith("Não foi possível remanejar o aluno. Nenhuma alteração foi gravada."),
              qPrintable(dialogos->ultima()));
-    // The new enrollment's insert runs inside the block that returns its key: its reason is not at hand.
-    if (tabela != "alunos_classe")
-        QVERIFY2(dialogos->registros.last().detalhes.contains("falha provocada"), qPrintable(dialogos->ultima()));
+    QVERIFY2(dialogos->registros.last().detalhes.contains("falha provocada"), qPrintable(dialogos->ultima()));
     QVERIFY(w.result() != QDialog::Accepted);
     QVERIFY(desfaz_falha());
     QCOMPARE(retrato_dos_movimentos(), antes);

@@ -14,6 +14,7 @@
 #include "escola/frm_promocao.h"
 #include "escola/frm_rematricula.h"
 #include "escola/lancamentos.h"
+#include "escola/turma.h"
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
@@ -314,7 +315,7 @@ void TesteVariosComputadores::operacao_na_turma()
         QVERIFY(executa_comando("update alunos_classe set nchamada = null"));
         const int helena = fixture::aluno("Helena Prado");
         janela = std::make_unique<FrmMatriculas>();
-        outro = {"update periodo_cursos_classes set csituacao = csituacao where ncodigo = " + classe,
+        outro = {QString(TRAVA_DA_TURMA).replace("?", classe),
                  QString("insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao, "
                          "cobs, nchamada) values (%1, %2, '2013-02-03', 'Cursando', '', 1)")
                      .arg(helena)
@@ -353,7 +354,7 @@ void TesteVariosComputadores::operacao_na_turma()
             };
         } else {
             outro = {
-                QString("update periodo_cursos_classes set csituacao = csituacao where ncodigo = %1").arg(destino),
+                QString(TRAVA_DA_TURMA).replace("?", QString::number(destino)),
                 QString("insert into alunos_classe (naluno, nperiodo_curso_classe, ddata_matricula, csituacao) "
                         "values (%1, %2, '2014-02-09', 'Cursando')")
                     .arg(c.t.alunos[0])
@@ -395,8 +396,8 @@ void TesteVariosComputadores::operacao_na_turma()
             if (codigo_da_linha(g, linha) == c.t.classe)
                 g->setCurrentCell(linha, 1);
         QCOMPARE(texto_da_celula(g, g->currentRow(), 3), QString("Em andamento"));
-        outro = {"update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = " + classe,
-                 "update alunos_classe set csituacao = 'Aprovado' where nperiodo_curso_classe = " + classe};
+        outro = {"update alunos_classe set csituacao = 'Aprovado' where nperiodo_curso_classe = " + classe,
+                 "update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = " + classe};
         age = [&] { QTest::mouseClick(filho<QLabel>(janela.get(), "Image5"), Qt::LeftButton); };
         aviso = "outro computador";
         confere = [&] {

@@ -97,7 +97,6 @@ void FrmRemanejamento::remaneja()
 bool FrmRemanejamento::grava_remanejamento()
 {
     const QString antiga = n(matricula_.codigo), destino = n(codigo_curso_escolhido);
-    bool sem_chave = false;
     const bool gravou = transacao([&] {
         // Only the enrollment as it was when picked moves: another desktop may have moved the student
         // meanwhile.
@@ -110,21 +109,17 @@ bool FrmRemanejamento::grava_remanejamento()
             return false;
         const QVariant aluno = registros.campo(0, 0), data = registros.campo(0, 1);
 
-        // The key of the new enrollment comes back from its own insert (a block that returns one row,
-        // which reads like a query).
-        comando_sql = "execute block (aluno integer = ?, data date = ?) returns (ncodigo integer) as begin "
-                      "insert into alunos_classe(naluno,nperiodo_curso_classe,ddata_matricula,csituacao,cobs) "
-                      "values (:aluno," + destino + ",:data,'Cursando',' ') returning ncodigo into :ncodigo; "
-                      "suspend; end";
-        if (!registros.abre(comando_sql, {aluno, data}, true))
+        // The new enrollment's key is taken first, so that its insert runs as a statement whose refusal
+        // (a destination class no longer in progress) comes back with the database's reason.
+        comando_sql = "select gen_id(codigo_alunos_classe, 1) from rdb$database";
+        if (!registros.abre(comando_sql, {}, true) || registros.vazio())
             return false;
-        if (registros.vazio()) {
-            // The insert was refused while the block ran; the reader leaves no reason for it.
-            sem_chave = true;
-            return false;
-        }
         const QString nova = registros.campo(0, 0).toString();
         registros.fecha();
+        comando_sql = "insert into alunos_classe(ncodigo,naluno,nperiodo_curso_classe,ddata_matricula,csituacao,"
+                      "cobs) values (" + nova + ",?," + destino + ",?,'Cursando',' ')";
+        if (!executa_comando(comando_sql, {aluno, data}))
+            return false;
 
         // Each grade row goes to the destination's lesson of the same subject; when a class has several
         // lessons of one subject they pair in the order of their codes. The plans are named: the student's
@@ -157,12 +152,10 @@ bool FrmRemanejamento::grava_remanejamento()
         return executa_comando(comando_sql);
     });
     registros.fecha();
-    if (sem_chave)
-        avisa_falha_movimento_com_motivo("remanejar o aluno", QString());
-    else if (!gravou)
+    if (!gravou) {
         avisa_falha_movimento("remanejar o aluno");
-    if (!gravou)
         rele_matricula();
+    }
     return gravou;
 }
 

@@ -193,10 +193,3 @@ void avisa_falha_movimento(const QString& operacao, const QString& erro)
     avisa_falha_banco(erro, "Não foi possível " + operacao + ". Nenhuma alteração foi gravada.");
 }
 
-void avisa_falha_movimento_com_motivo(const QString& operacao, const QString& motivo)
-{
-    QString texto = "Não foi possível " + operacao + ". Nenhuma alteração foi gravada.";
-    if (!motivo.trimmed().isEmpty())
-        texto += "\n\n" + motivo.trimmed();
-    mensagem(texto, QString(), Icone::Critico);
-}

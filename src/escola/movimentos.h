@@ -91,5 +91,4 @@ private:
 // failed statement's unless given); the move ran as one transaction, so nothing of it was kept.
 void avisa_falha_movimento(const QString& operacao);
 void avisa_falha_movimento(const QString& operacao, const QString& erro);
-// The same report, with motivo where the database gave no reason.
-void avisa_falha_movimento_com_motivo(const QString& operacao, const QString& motivo);
+
