@@ -19,6 +19,7 @@
 #include "escola/frm_promocao.h"
 #include "escola/frm_remanejamento.h"
 #include "escola/frm_rematricula.h"
+#include "escola/turma.h"
 #include "medida.h"
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
@@ -97,11 +98,11 @@ void escreve(const QString& sql, const QVariantList& valores = {})
         falha(sql + ": " + erro_banco());
 }
 
-// A class's row locked and its state read, as every task that changes a class or its enrollments begins.
+// A class's lock taken and its state read, as every task that changes a class or its enrollments begins.
 void trava_pura(qint32 classe)
 {
     const QString c = QString::number(classe);
-    le(puro, "update periodo_cursos_classes set csituacao = csituacao where ncodigo = " + c);
+    le(puro, QString(TRAVA_DA_TURMA).replace("?", c));
     le(puro, "select csituacao from periodo_cursos_classes where ncodigo = " + c);
 }
 

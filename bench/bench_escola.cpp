@@ -21,6 +21,7 @@
 #include "escola/frm_cad_aluno.h"
 #include "escola/frm_ficha_notas_faltas.h"
 #include "escola/frm_matriculas.h"
+#include "escola/turma.h"
 #include "medida.h"
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
@@ -440,14 +441,14 @@ int main(int argc, char** argv)
     imprime_sem_referencia(QString("ficha de notas: próximo aluno, a ficha preenchida e pintada, %1 aulas").arg(aulas),
                            pintado, "nada puro pinta uma ficha");
 
-    // Saving one student: the program's statements in one transaction (the student's row locked, his stored
+    // Saving one student: the program's statements in one transaction (the class's lock taken, his stored
     // rows read and compared with those the sheet showed, 3 + 2 per lesson writes, his rows read again),
     // against the same statements prepared once in the reference's transaction (the preparing is not
     // counted there).
     const QStringList campos = {"cmedia_pb", "cmedia_sb", "cmedia_tb", "cmedia_qb", "ctotal_de_pontos", "cmedia",
                                 "cconceito", "crecuperacao", "cmedia_final", "cconceito_professor", "cresultado_final"};
     const QStringList escritas = {
-        "update alunos_classe set csituacao = csituacao where ncodigo = ?",
+        TRAVA_DA_TURMA,
         "select csituacao, cobs from alunos_classe where ncodigo = ?",
         "select nfalta_pb, nfalta_sb, nfalta_tb, nfalta_qb, ntotal_faltas from faltas_bimestrais where naluno_classe = ?",
         "select ndisciplina_professor_classe, " + campos.join(", ") + " from notas_bimestrais where naluno_classe = ?",
@@ -496,7 +497,7 @@ int main(int argc, char** argv)
                 le(*q[i]);
             }
         };
-        roda(0, {matricula});
+        roda(0, {codigo_curso_escolhido});
         le_o_aluno();
         roda(4, {matricula});
         roda(5, {matricula, 1, 2, 0, 1, 4});
