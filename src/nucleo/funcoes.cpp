@@ -169,8 +169,14 @@ QString mensagem_do_erro(const QString& descricao, QString& titulo)
     }
     if (codigo == "-530")
         return "Este registro já está sendo usado por outros registros e portanto não pode ser excluído!";
-    if (codigo == "-803")
+    if (codigo == "-803") {
+        // The schema's keys of what a clerk types twice name what is repeated.
+        if (descricao.contains("UQ_PERIODO_CURSOS"))
+            return "Este curso já é oferecido neste ano letivo. Por favor verifique!";
+        if (descricao.contains("UQ_USUARIOS_NOME"))
+            return "Já existe um usuário com este nome (em maiúsculas ou minúsculas). Por favor verifique!";
         return "Este registro já existe. Por favor verifique!";
+    }
     return {};
 }
 }  // namespace
