@@ -104,16 +104,6 @@ QStringList remaneja(int de, int para)
                 .arg(de)};
 }
 
-bool executa_todos(const QStringList& comandos, const std::function<bool(const QString&)>& executa)
-{
-    for (const QString& sql : comandos)
-        if (!executa(sql)) {
-            qWarning("%s", qPrintable(sql));
-            return false;
-        }
-    return true;
-}
-
 using Outro = std::function<void()>;
 
 // One case: the state both desktops start from (written here), the window this desktop shows, what the

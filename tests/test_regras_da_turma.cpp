@@ -87,16 +87,6 @@ QStringList remaneja(const Cenario& c)
                 .arg(c.carlos)};
 }
 
-bool executa_todos(const QStringList& comandos, const std::function<bool(const QString&)>& executa)
-{
-    for (const QString& sql : comandos)
-        if (!executa(sql)) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(erro_banco()));
-            return false;
-        }
-    return true;
-}
-
 int cursando_em_classe_nao_em_andamento()
 {
     return conta("select count(*) from alunos_classe ac join periodo_cursos_classes p on p.ncodigo = "

@@ -70,3 +70,13 @@ QPair<QStringList, QStringList> janelas_do_item(const QString& item, DialogosTes
     r.second = dialogos.janelas_abertas;
     return r;
 }
+
+bool executa_todos(const QStringList& comandos, const std::function<bool(const QString&)>& executa)
+{
+    for (const QString& sql : comandos)
+        if (!executa(sql)) {
+            qWarning("%s: %s", qPrintable(sql), qPrintable(erro_banco()));
+            return false;
+        }
+    return true;
+}

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class DialogosTeste;
 class QDialog;
@@ -29,3 +30,7 @@ void estorna_na_linha(QDialog& janela, int linha);
 // The modal windows that a main-window item opens: first with no school year selected, then with the
 // year selected.
 QPair<QStringList, QStringList> janelas_do_item(const QString& item, DialogosTeste& dialogos, int ano);
+
+// Runs the statements in turn through executa (this desktop's or another's); false, with the statement
+// and the database's reason in a warning, at the first one that fails.
+bool executa_todos(const QStringList& comandos, const std::function<bool(const QString&)>& executa);
