@@ -436,7 +436,7 @@ update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = 1;
 SQL
 )
 [[ $saida == *'{ini}Nada foi gravado: a classe 1ª Série-Regular-Anual ainda tem '[0-9]*' aluno(s) "Cursando", e só deixa de estar em andamento sem nenhum.{ini}'* ]]
-resultado excecao_das_regras_da_classe_com_marcadores $?
+resultado excecao_das_regras_da_classe_com_marcadores $? "$saida"
 
 # --- the update tool ------------------------------------------------
 
@@ -539,7 +539,7 @@ rc=$?
     [[ $saida == *"usuário 2 (ANA): mesmo nome, em maiúsculas ou minúsculas, que o usuário 1"* ]] &&
     [[ $saida == *'matrícula 1 (aluno 1): "Cursando" na classe 2, que está "Finalizada"'* ]] &&
     [ "$(grep -cE '^(curso do ano|usuário|matrícula) ' <<< "$saida")" = 5 ]
-resultado atualiza_banco_lista_o_que_quebra_as_regras_e_nada_muda $?
+resultado atualiza_banco_lista_o_que_quebra_as_regras_e_nada_muda $? "$saida"
 "$ISQL" -q -user SYSDBA "$regras" <<'SQL' >/dev/null 2>&1
 delete from periodo_cursos where ncodigo = 2;
 update usuarios set cnome = 'Bia' where ncodigo = 2;
@@ -569,7 +569,7 @@ gatilho criado: tbu_periodo_cursos_classes
 gatilho criado: tbiu_alunos_classe_cursando
 índice criado: uq_periodo_cursos
 índice criado: uq_usuarios_nome" ]
-resultado atualiza_banco_traz_as_regras $?
+resultado atualiza_banco_traz_as_regras $? "código $rc" "$saida" "$depois"
 
 saida=$("$pasta/atualiza_banco.sh" "$tmp/nenhum.fdb" 2>&1)
 [ $? -ne 0 ] && [[ $saida == *"não existe"* ]]
