@@ -48,7 +48,7 @@ QList<qint32> classes_do_curso(int ano, int curso)
     Registros r;
     if (!r.abre("select pcc.ncodigo from periodo_cursos_classes pcc join periodo_cursos pc on pc.ncodigo = "
                 "pcc.nperiodo_curso where pc.nano_letivo = ? and pc.ncurso = ? order by pcc.ncodigo rows 2",
-                {ano, curso}, true) ||
+                {ano, curso}) ||
         r.RecordCount() < 2)
         falha(QString("o ano %1 não tem duas classes do curso %2").arg(ano).arg(curso));
     return {r.campo(0, 0).toInt(), r.campo(1, 0).toInt()};

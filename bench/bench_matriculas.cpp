@@ -94,8 +94,7 @@ int main(int argc, char** argv)
     Registros r;
     if (!r.abre("select ac.ncodigo from alunos_classe ac where ac.nperiodo_curso_classe = (select min(pcc.ncodigo) "
                 "from periodo_cursos_classes pcc join periodo_cursos pc on pc.ncodigo = pcc.nperiodo_curso where "
-                "pc.nano_letivo = (select max(nano) from ano_letivo)) order by ac.nchamada",
-                {}, true) ||
+                "pc.nano_letivo = (select max(nano) from ano_letivo)) order by ac.nchamada") ||
         r.vazio())
         falha("o ano atual não tem classe com alunos");
     QList<int> matriculas;

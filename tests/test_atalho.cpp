@@ -42,7 +42,7 @@ void usuario_antigo(const QString& nome, const QString& senha)
 QVector<QVariantList> usuarios()
 {
     Registros r;
-    r.abre("select ncodigo, cnome, csenha from usuarios order by ncodigo", {}, true);
+    r.abre("select ncodigo, cnome, csenha from usuarios order by ncodigo");
     return r.linhas();
 }
 

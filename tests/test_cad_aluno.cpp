@@ -62,7 +62,7 @@ QString valor_de(const Campo& f, const QString& marca)
 QMap<QString, QVariant> linha_do_aluno(int codigo)
 {
     Registros r;
-    r.abre("select " + colunas_sql() + ",ntipo from alunos where ncodigo = ?", {codigo}, true);
+    r.abre("select " + colunas_sql() + ",ntipo from alunos where ncodigo = ?", {codigo});
     QMap<QString, QVariant> m;
     for (int i = 0; i < r.colunas(); ++i)
         m[r.nomes()[i].toLower()] = r.campo(0, i);

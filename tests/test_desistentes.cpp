@@ -44,7 +44,7 @@ struct Matricula {
 Matricula le_matricula(int codigo)
 {
     Registros r;
-    r.abre("select csituacao,ddata_desistencia,cobs from alunos_classe where ncodigo = ?", {codigo}, true);
+    r.abre("select csituacao,ddata_desistencia,cobs from alunos_classe where ncodigo = ?", {codigo});
     return {r.campo(0, 0).toString(), r.campo(0, 1).toDate().toString("dd/MM/yyyy"), r.campo(0, 2).toString()};
 }
 }

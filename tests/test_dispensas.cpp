@@ -55,7 +55,7 @@ QStringList notas(int matricula, int aula)
     Registros r;
     r.abre("select " + COLUNAS_NOTAS.join(',') + " from notas_bimestrais where naluno_classe = ? and "
                                                  "ndisciplina_professor_classe = ?",
-           {matricula, aula}, true);
+           {matricula, aula});
     QStringList v;
     for (int c = 0; c < r.colunas() && !r.vazio(); ++c)
         v << (r.campo(0, c).isNull() ? QString("<null>") : r.campo(0, c).toString());

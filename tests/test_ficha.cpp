@@ -98,7 +98,7 @@ QStringList notas_gravadas(int matricula, int aula)
     r.abre("select cmedia_pb,cmedia_sb,cmedia_tb,cmedia_qb,ctotal_de_pontos,cmedia,cconceito,crecuperacao,"
            "cmedia_final,cconceito_professor,cresultado_final from notas_bimestrais "
            "where naluno_classe = ? and ndisciplina_professor_classe = ?",
-           {matricula, aula}, true);
+           {matricula, aula});
     QStringList l;
     for (int c = 0; c < r.colunas() && !r.vazio(); ++c)
         l << (r.campo(0, c).isNull() ? QString("<null>") : r.campo(0, c).toString());
@@ -110,7 +110,7 @@ QStringList faltas_gravadas(int matricula)
     Registros r;
     r.abre("select nfalta_pb,nfalta_sb,nfalta_tb,nfalta_qb,ntotal_faltas from faltas_bimestrais "
            "where naluno_classe = ?",
-           {matricula}, true);
+           {matricula});
     QStringList l;
     for (int i = 0; i < r.RecordCount(); ++i)
         for (int c = 0; c < r.colunas(); ++c)
@@ -872,7 +872,7 @@ void TesteFicha::nao_grava_sobre_outra_gravacao()
     QVERIFY(f.digita(1, B1, "7"));
     f.botao("Gravar")->click();
     QCOMPARE(dialogos.mensagens().size(), 1);
-    QVERIFY(dialogos.mensagens().first().contains("outro computador alterou"));
+    QVERIFY(dialogos.mensagens().first().contains("outro computador alterou", Qt::CaseInsensitive));
     QCOMPARE(consulta("select cobs from alunos_classe where ncodigo = ?", {carlos}).toString(), obs_antes);
     QCOMPARE(faltas_gravadas(carlos), faltas_antes);
     QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), QString());
@@ -991,8 +991,14 @@ void TesteFicha::gravacao_tudo_ou_nada()
     QCOMPARE(faltas_gravadas(carlos), (QStringList{"1", "1", "1", "1", "4"}));
     QCOMPARE(situacao_gravada(carlos), QString("Cursando"));
     QCOMPARE(consulta("select cobs from alunos_classe where ncodigo = ?", {carlos}).toString(), QString(""));
-    // What was typed is still on the sheet.
-    QCOMPARE(texto_da_celula(f.notas(), 1, B1), QString("9"));
+    // What was typed is still on the sheet; a lesson deleted since the sheet showed it is said so, and the
+    // sheet shows the student as stored.
+    if (falha == "aula") {
+        QVERIFY2(dialogos.ultima().contains("excluiu uma aula desta classe"), qPrintable(dialogos.ultima()));
+        QCOMPARE(texto_da_celula(f.notas(), 1, B1), QString("5"));
+    } else {
+        QCOMPARE(texto_da_celula(f.notas(), 1, B1), QString("9"));
+    }
 }
 
 // Text put into an absence box past its key filter (a paste, a drop) and saved before the box is left:

@@ -53,7 +53,7 @@ void media_da_escola(double media)
 QStringList linha_gravada(const QString& sql, const QVariantList& valores)
 {
     Registros r;
-    r.abre(sql, valores, true);
+    r.abre(sql, valores);
     QStringList l;
     for (int c = 0; c < r.colunas() && !r.vazio(); ++c)
         l << (r.campo(0, c).isNull() ? QString("<null>") : r.campo(0, c).toString());

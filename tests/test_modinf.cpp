@@ -86,7 +86,7 @@ QStringList chamadas(int classe)
     Registros r;
     r.abre("select alunos.cnome from alunos_classe, alunos where alunos_classe.naluno = alunos.ncodigo and "
            "nperiodo_curso_classe = ? order by nchamada",
-           {classe}, true);
+           {classe});
     QStringList s;
     for (const QVariantList& l : r.linhas())
         s << l.value(0).toString();

@@ -294,7 +294,10 @@ void TesteNucleo::comandos_e_consultas()
     QCOMPARE(conta("select count(*) from periodos where ncodigo in (5,6,7)"), 3);
     // a broken query is reported, its statement in the details, and the program goes on
     DialogosTeste d;
+    // (the read itself shows nothing: the window that reads tells the clerk)
     QVERIFY(!registros.abre("select * from tabela_que_nao_existe"));
+    QCOMPARE(d.mensagens(), QStringList());
+    QVERIFY(!leu_ou_avisa(registros.abre("select * from tabela_que_nao_existe")));
     QVERIFY2(d.ultima().startsWith("Não foi possível ler o banco de dados."), qPrintable(d.ultima()));
     QVERIFY(!d.ultima().contains("tabela_que_nao_existe"));
     QVERIFY(d.registros.last().detalhes.contains("select * from tabela_que_nao_existe"));
@@ -352,8 +355,8 @@ void TesteNucleo::insercao_devolve_codigo()
     QCOMPARE(r.campo(0, "ncodigo").toInt(), conta("select ncodigo from classes where cnome = 'Nova'"));
     // a refusal of such an insert is a failure with the database's reason, not an empty result
     DialogosTeste d;
-    QVERIFY(!r.abre("insert into ano_letivo (nano) values (?) returning nano", {2013}, true) ||
-            !r.abre("insert into ano_letivo (nano) values (?) returning nano", {2013}, true));
+    QVERIFY(!r.abre("insert into ano_letivo (nano) values (?) returning nano", {2013}) ||
+            !r.abre("insert into ano_letivo (nano) values (?) returning nano", {2013}));
     QCOMPARE(r.erro().section('=', 1).section(':', 0, 0), QString("-803"));
 }
 
@@ -407,6 +410,8 @@ void TesteNucleo::comando_preparado_reusado()
     QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[2]}), 51);
     ComandoPreparado errado("select * from tabela_que_nao_existe where ncodigo = ?");
     QVERIFY(!errado.abre(r, {1}));
+    QVERIFY(d.registros.isEmpty());  // the read shows nothing; the window that reads tells the clerk
+    QVERIFY(!leu_ou_avisa(errado.abre(r, {1})));
     QVERIFY(d.registros.last().detalhes.contains("tabela_que_nao_existe"));
 }
 
@@ -528,7 +533,7 @@ void TesteNucleo::texto_ligado_inteiro_ou_recusado()
     QVector<QVariantList> achados;
     Registros r;
     const QVector<std::pair<const char*, std::function<QString()>>> leituras = {
-        {"Registros", [&] { return r.abre(sql, {texto}, true) ? r.campo(0, 0).toString() : r.erro(); }},
+        {"Registros", [&] { return r.abre(sql, {texto}) ? r.campo(0, 0).toString() : r.erro(); }},
         {"CursorLeitura", [&] {
              achados.clear();
              return cursor.abre(sql, {texto}) && cursor.le(achados) == 1 ? achados[0][0].toString() : cursor.erro();

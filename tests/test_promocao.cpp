@@ -26,7 +26,7 @@ QString estado(int classe)
 QStringList situacoes(int classe)
 {
     Registros r;
-    r.abre("select csituacao from alunos_classe where nperiodo_curso_classe = ? order by ncodigo", {classe}, true);
+    r.abre("select csituacao from alunos_classe where nperiodo_curso_classe = ? order by ncodigo", {classe});
     QStringList s;
     for (const QVariantList& l : r.linhas())
         s << l.value(0).toString();

@@ -51,7 +51,7 @@ QStringList notas_de(int matricula)
            "from notas_bimestrais n join disciplinas_professores_classes a on a.ncodigo = "
            "n.ndisciplina_professor_classe join disciplinas d on d.ncodigo = a.ndisciplina "
            "where n.naluno_classe = ? order by d.cnome, a.ncodigo",
-           {matricula}, true);
+           {matricula});
     QStringList linhas;
     for (const QVariantList& l : r.linhas()) {
         QStringList c;
@@ -66,7 +66,7 @@ QString faltas_de(int matricula)
 {
     Registros r;
     r.abre("select nfalta_pb,nfalta_sb,nfalta_tb,nfalta_qb,ntotal_faltas from faltas_bimestrais where naluno_classe = ?",
-           {matricula}, true);
+           {matricula});
     if (r.vazio())
         return {};
     QStringList c;
@@ -278,7 +278,7 @@ void TesteRemanejamento::remaneja()
     Registros r;
     QVERIFY(r.abre("select ncodigo,ddata_matricula,csituacao,cobs,nchamada,cponto_de_onibus from alunos_classe "
                    "where naluno = ? and nperiodo_curso_classe = ?",
-                   {cod["aluno " + aluno], cod[classe_destino]}, true));
+                   {cod["aluno " + aluno], cod[classe_destino]}));
     QCOMPARE(r.RecordCount(), 1);
     const int nova = r.campo(0, "ncodigo").toInt();
     QCOMPARE(r.campo(0, "ddata_matricula").toDate(),
@@ -401,7 +401,7 @@ void TesteRemanejamento::aulas_repetidas_da_disciplina()
     Registros r;
     QVERIFY(r.abre("select n.cmedia_pb from notas_bimestrais n join alunos_classe a on a.ncodigo = n.naluno_classe "
                    "where a.nperiodo_curso_classe = ? order by n.ndisciplina_professor_classe",
-                   {destino}, true));
+                   {destino}));
     QStringList achadas;
     for (const auto& l : r.linhas())
         achadas << l[0].toString();

@@ -74,7 +74,7 @@ QList<Nova> novas(int classe)
     Registros r;
     r.abre("select naluno,ddata_matricula,csituacao,nchamada,cobs from alunos_classe where nperiodo_curso_classe = ? "
            "order by naluno",
-           {classe}, true);
+           {classe});
     QList<Nova> v;
     for (const QVariantList& l : r.linhas())
         v << Nova{l[0].toInt(), l[1].toDate().toString(Qt::ISODate), l[2].toString(), l[3], l[4]};
@@ -354,7 +354,7 @@ void TesteRematricula::etr_numera_pela_lista()
     Registros r;
     r.abre("select alunos.cnome,alunos_classe.nchamada from alunos_classe,alunos where alunos_classe.naluno = "
            "alunos.ncodigo and nperiodo_curso_classe = ? order by nchamada",
-           {destino_etr}, true);
+           {destino_etr});
     QCOMPARE(r.RecordCount(), 3);
     QCOMPARE(r.campo(0, 0).toString(), lista[1]);
     QCOMPARE(r.campo(0, 1).toInt(), 2);

@@ -167,7 +167,7 @@ void TesteTransferencias::transfere()
     QCOMPARE(dialogos->registros.last().icone, Icone::Informacao);
     QCOMPARE(w.result(), int(QDialog::Accepted));
     Registros r;
-    QVERIFY(r.abre("select nescola,naluno_classe,ddata from transferencias", {}, true));
+    QVERIFY(r.abre("select nescola,naluno_classe,ddata from transferencias"));
     QCOMPARE(r.RecordCount(), 1);
     QCOMPARE(r.campo(0, 0).toInt(), cod["Escola Vizinha"]);
     QCOMPARE(r.campo(0, 1).toInt(), m);

@@ -104,6 +104,8 @@ private slots:
     void alteracao_da_matricula_nao_grava_sobre_outro_computador();
     void operacao_na_turma_data();
     void operacao_na_turma();
+    void recusa_diz_o_que_houve_data();
+    void recusa_diz_o_que_houve();
     void ficha_sem_leitura_do_banco_data();
     void ficha_sem_leitura_do_banco();
     void escola_sem_leitura_do_banco();
@@ -235,7 +237,7 @@ void TesteVariosComputadores::ficha_nao_grava_sobre_outro_computador()
     QCOMPARE(conta("select count(*) from faltas_bimestrais where naluno_classe = ?", {carlos}), 0);
     QCOMPARE(c.d.mensagens().size(), 1);
     QVERIFY2(c.d.ultima().startsWith("Nada foi gravado"), qPrintable(c.d.ultima()));
-    QVERIFY2(c.d.ultima().contains("outro computador"), qPrintable(c.d.ultima()));
+    QVERIFY2(c.d.ultima().contains("outro computador", Qt::CaseInsensitive), qPrintable(c.d.ultima()));
     QCOMPARE(texto_da_celula(f.notas(), 1, 2), QString("9"));
     QCOMPARE(texto_da_celula(f.notas(), 1, 3), QString(""));
     // Saved again on what is stored now: written.
@@ -267,7 +269,7 @@ void TesteVariosComputadores::alteracao_da_matricula_nao_grava_sobre_outro_compu
     QCOMPARE(chamada(carlos), 40);
     QCOMPARE(c.d.mensagens().size(), 1);
     QVERIFY2(c.d.ultima().startsWith("Nada foi gravado"), qPrintable(c.d.ultima()));
-    QVERIFY2(c.d.ultima().contains("outro computador"), qPrintable(c.d.ultima()));
+    QVERIFY2(c.d.ultima().contains("outro computador", Qt::CaseInsensitive), qPrintable(c.d.ultima()));
     // the list shows what is stored
     QCOMPARE(texto_da_celula(filho<QTableWidget>(&w, "Grid2"), 3, 1), QString("40"));
 }
@@ -456,9 +458,131 @@ void TesteVariosComputadores::operacao_na_turma()
         QCOMPARE(c.d.mensagens(), QStringList());
     } else {
         QCOMPARE(c.d.mensagens().size(), 1);
-        QVERIFY2(c.d.ultima().contains(aviso), qPrintable(c.d.ultima()));
+        QVERIFY2(c.d.ultima().contains(aviso, Qt::CaseInsensitive), qPrintable(c.d.ultima()));
     }
 }
+
+// A write over what a window showed, after another desktop changed it: one message says what happened, in
+// one form (what was not done; what the other desktop did; that the window now shows what is stored),
+// nothing of this desktop's write is stored, and the other desktop's change is kept. A record that is
+// not in the database at all is said to be missing, no other desktop blamed.
+void TesteVariosComputadores::recusa_diz_o_que_houve_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("mensagem");
+    const QString mostra = " A janela mostra agora o que está gravado.";
+    QTest::newRow("ficha; o outro excluiu uma aula")
+        << "ficha aula" << "Nada foi gravado.\n\nOutro computador excluiu uma aula desta classe depois que a "
+                           "ficha a mostrou." + mostra;
+    QTest::newRow("ficha; o outro gravou o aluno")
+        << "ficha aluno" << "Nada foi gravado.\n\nOutro computador alterou as notas, as faltas, a situação ou a "
+                            "observação deste aluno depois que a ficha as mostrou." + mostra;
+    QTest::newRow("alterar a matrícula; o outro a alterou")
+        << "alterar matrícula" << "Nada foi gravado.\n\nOutro computador alterou ou excluiu este registro depois "
+                                  "que ele foi mostrado." + mostra;
+    QTest::newRow("finalizar; o outro finalizou")
+        << "finalizar" << "A classe não foi finalizada.\n\nOutro computador mudou a situação desta classe "
+                          "depois que ela foi mostrada." + mostra;
+    QTest::newRow("promover; o outro promoveu")
+        << "promover" << "A classe não foi alterada.\n\nOutro computador mudou a situação desta classe depois "
+                         "que ela foi mostrada." + mostra;
+    QTest::newRow("dados da escola sem o registro")
+        << "escola" << "Nada foi gravado: o registro da escola não existe no banco de dados.";
+}
+
+void TesteVariosComputadores::recusa_diz_o_que_houve()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, mensagem);
+    Cenario c(1, caso == "promover" ? 3 : 2);
+    PREPARA(c);
+    const int carlos = c.t.matriculas[0];
+    const int aula = fixture::aula(c.t.classe, fixture::disciplina("Matemática"), c.t.professor);
+    codigo_curso_escolhido = c.t.classe;
+    retorno = "Primeira Série - A - Anual";
+    const auto notas = [&] { return conta("select count(*) from notas_bimestrais where naluno_classe = ?", {carlos}); };
+    const auto situacao_da_classe = [&] {
+        return consulta("select csituacao from periodo_cursos_classes where ncodigo = ?", {c.t.classe}).toString();
+    };
+
+    if (caso.startsWith("ficha") || caso == "finalizar") {
+        Ficha f;
+        QVERIFY(f.ok);
+        if (caso == "ficha aula") {
+            QVERIFY(c.banco.outro_executa("delete from disciplinas_professores_classes where ncodigo = ?", {aula}));
+        } else if (caso == "ficha aluno") {
+            QVERIFY(c.banco.outro_executa("insert into notas_bimestrais (naluno_classe, ndisciplina_professor_classe, "
+                                          "cmedia_pb) values (?, ?, '9')",
+                                          {carlos, aula}));
+        } else {
+            QVERIFY(c.banco.outro_executa("update alunos_classe set csituacao = 'Aprovado' where ncodigo = ?", {carlos}));
+            QVERIFY(c.banco.outro_executa("update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = ?",
+                                          {c.t.classe}));
+        }
+        if (caso == "finalizar") {
+            const QVariant versao = consulta("select rdb$record_version from periodo_cursos_classes where ncodigo = ?",
+                                             {c.t.classe});
+            f.botao("Finalizar")->click();
+            QCOMPARE(situacao_da_classe(), QString("Finalizada"));
+            QCOMPARE(consulta("select rdb$record_version from periodo_cursos_classes where ncodigo = ?", {c.t.classe}),
+                     versao);
+        } else {
+            QVERIFY(f.digita(1, 3, "5"));
+            f.botao("Gravar")->click();
+            QCOMPARE(notas(), caso == "ficha aluno" ? 1 : 0);
+            QCOMPARE(conta("select count(*) from faltas_bimestrais where naluno_classe = ?", {carlos}), 0);
+        }
+    } else if (caso == "alterar matrícula") {
+        // The dialog keeps the typed roll number beside the list that shows what is stored; saved again, it
+        // goes over what is stored now.
+        FrmMatriculas w;
+        auto* lista = filho<QTableWidget>(&w, "Grid2");
+        lista->setCurrentCell(1, 2);
+        QVERIFY(c.banco.outro_executa("update alunos_classe set nchamada = 40 where ncodigo = ?", {carlos}));
+        QString digitado_depois, na_lista;
+        bool aberto = false;
+        c.d.janelas << [&](QDialog* j) {
+            filho<QLineEdit>(j, "Text3")->setText("7");
+            clica(j, "Command1");
+            aberto = j->isVisible();
+            digitado_depois = filho<QLineEdit>(j, "Text3")->text();
+            na_lista = texto_da_celula(lista, 1, 1);
+            QCOMPARE(chamada(carlos), 40);
+            if (j->isVisible())
+                clica(j, "Command1");
+            if (j->isVisible())
+                j->reject();
+        };
+        clica(&w, "Command5");
+        QVERIFY(aberto);
+        QCOMPARE(digitado_depois, QString("7"));
+        QCOMPARE(na_lista, QString("40"));
+        QCOMPARE(chamada(carlos), 7);
+    } else if (caso == "promover") {
+        FrmPromocao w;
+        auto* g = filho<QTableWidget>(&w, "Grid1");
+        for (int linha = 1; linha < g->rowCount(); ++linha)
+            if (codigo_da_linha(g, linha) == c.t.classe)
+                g->setCurrentCell(linha, 1);
+        QVERIFY(c.banco.outro_executa("update alunos_classe set csituacao = 'Aprovado' where ncodigo = ?", {carlos}));
+        QVERIFY(c.banco.outro_executa("update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = ?",
+                                      {c.t.classe}));
+        QTest::mouseClick(filho<QLabel>(&w, "Image5"), Qt::LeftButton);
+        QCOMPARE(situacao_da_classe(), QString("Finalizada"));
+        QCOMPARE(texto_da_celula(g, g->currentRow(), 3), QString("Finalizada"));
+    } else if (caso == "escola") {
+        // (a database of before the row was made fixed)
+        QVERIFY(executa_comando("alter trigger tbd_escolas inactive"));
+        QVERIFY(executa_comando("delete from escolas where ncodigo = 1"));
+        FrmCadEscolaLocal w;
+        w.show();
+        filho<QLineEdit>(&w, "Text1")->setText("Escola Nova");
+        clica(&w, "CmdOk");
+        QCOMPARE(conta("select count(*) from escolas"), 0);
+    }
+    QCOMPARE(c.d.mensagens(), QStringList{mensagem});
+}
+
 
 // The database goes out of reach while the grade sheet opens, just before it reads the school's pass mark
 // or the class's period (its number of bimesters): the clerk is told the database could not be read,

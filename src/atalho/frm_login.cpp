@@ -25,7 +25,7 @@ ResultadoLogin confere_login(const QString& nome, const QString& senha, QString*
         return ResultadoLogin::Recusado;
 
     comando_sql = "select csenha from usuarios where cnome = ?";
-    if (!registros.abre(comando_sql, {usuario}, true)) {
+    if (!registros.abre(comando_sql, {usuario})) {
         if (erro)
             *erro = registros.erro();
         registros.fecha();

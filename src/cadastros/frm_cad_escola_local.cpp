@@ -51,7 +51,7 @@ FrmCadEscolaLocal::FrmCadEscolaLocal(QWidget* pai) : QDialog(pai)
 bool FrmCadEscolaLocal::mostra_gravado()
 {
     versao_ = QVariant();
-    if (!registros.abre("select escolas.rdb$record_version as versao, escolas.* from escolas where ncodigo=1"))
+    if (!leu_ou_avisa(registros.abre("select escolas.rdb$record_version as versao, escolas.* from escolas where ncodigo=1")))
         return false;
     if (!registros.vazio()) {
         versao_ = registros.campo(0, "versao");
@@ -76,6 +76,12 @@ void FrmCadEscolaLocal::CmdOk_Click()
     for (int i = 0; i < 10; ++i) {
         sql += QString(i ? ", " : "") + CAMPOS[i].coluna + "=?";
         valores << Text[i + 1]->text();
+    }
+    // The window showed no record (the database has no school's row): there is nothing to write over, and no
+    // other desktop is to blame.
+    if (versao_.isNull()) {
+        mensagem("Nada foi gravado: o registro da escola não existe no banco de dados.", "Velinor", Icone::Aviso);
+        return;
     }
     if (grava_sobre_o_mostrado(sql + " where ncodigo=1 and rdb$record_version = ?", valores, versao_,
                                [this] { mostra_gravado(); }))

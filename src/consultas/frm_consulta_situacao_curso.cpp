@@ -3,6 +3,7 @@
 #include "nucleo/banco.h"
 #include "nucleo/colunas_grade.h"
 #include "nucleo/dialogos.h"
+#include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include "nucleo/listas_da_escola.h"
@@ -106,7 +107,7 @@ void FrmConsultaSituacaoCurso::mostra_cursos()
               : "periodo_cursos_classes.ncodigo = " + QString::number(codigo_curso_escolhido));
 
     QVector<QVariantList> linhas;
-    if (registros.abre(comando_sql))
+    if (leu_ou_avisa(registros.abre(comando_sql)))
         linhas = registros.linhas();
     registros.fecha();
     // Only the exact text "Em andamento" is a class in progress; any other state reads as closed.

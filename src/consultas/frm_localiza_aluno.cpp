@@ -2,6 +2,7 @@
 #include "escola/consultas.h"
 #include "nucleo/banco.h"
 #include "nucleo/dialogos.h"
+#include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include <QGridLayout>
@@ -123,7 +124,7 @@ void FrmLocalizaAluno::Command1_Click()
         QString::number(ano_letivo_atual) + " And alunos.ncodigo = " + QString::number(codigo_aluno_escolhido);
     limpa_resultado();
     // A failed read has been reported with its own error; it is not a student without enrollments.
-    if (!registros.abre(comando_sql)) {
+    if (!leu_ou_avisa(registros.abre(comando_sql))) {
         registros.fecha();
         return;
     }

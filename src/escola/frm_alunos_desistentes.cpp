@@ -74,7 +74,7 @@ void FrmAlunosDesistentes::mostra_cursos()
 {
     const QSignalBlocker bloqueio(Grid1);
     comando_sql = sql_classes_em_texto();
-    registros.abre(comando_sql);
+    leu_ou_avisa(registros.abre(comando_sql));
     preenche_grade(Grid1, registros, {{}, {0, 8500}});
     registros.fecha();
     acerta_colunas(Grid1, {});
@@ -94,7 +94,7 @@ void FrmAlunosDesistentes::mostra_alunos()
                   "alunos_classe.nperiodo_curso_classe = periodo_cursos_classes.ncodigo and "
                   "periodo_cursos_classes.ncodigo = " +
                   QString::number(classe);
-    registros.abre(comando_sql);
+    leu_ou_avisa(registros.abre(comando_sql));
     preenche_grade(Grid2, registros, GRADE_ALUNOS);
     registros.fecha();
     acerta_colunas(Grid2, {});
@@ -140,22 +140,16 @@ void FrmAlunosDesistentes::lanca()
                   "where ncodigo = " +
                   QString::number(matricula) + " and rdb$record_version = ?";
     const QVariant versao = versao_da_linha(Grid2, VERSAO);
-    if (!executa_sobre_o_mostrado(comando_sql, {data, Text2->text(), versao})) {
-        recusada(matricula);
-        return;
-    }
-    recarrega(matricula);
+    // Refused: the list shows the enrollment as stored, the typed date and remark stay in their boxes.
+    if (grava_sobre_o_mostrado([&] { return executa_sobre_o_mostrado(comando_sql, {data, Text2->text(), versao}); },
+                               [&] { mostra_gravada(matricula); }))
+        recarrega(matricula);
 }
 
-void FrmAlunosDesistentes::recusada(qint32 matricula, const QString& contexto)
+void FrmAlunosDesistentes::mostra_gravada(qint32 matricula)
 {
-    const QString erro = erro_banco();
     mostra_alunos();
     seleciona_codigo(Grid2, matricula);
-    if (contexto.isEmpty())
-        trata_erro(erro);
-    else
-        avisa_falha_banco(erro, contexto);
 }
 
 void FrmAlunosDesistentes::estorna()
@@ -175,18 +169,15 @@ void FrmAlunosDesistentes::estorna()
                         "where ncodigo = " + QString::number(matricula) + " and rdb$record_version = ?";
     const QVariant versao = versao_da_linha(Grid2, VERSAO);
     comando_sql = sql;
-    bool encerrada = false;
-    const bool estornada = transacao_da_turma(codigo_da_linha(Grid1), [&](const QString& situacao) {
-        encerrada = situacao != "Em andamento";
-        if (encerrada)
-            return mudou_desde_mostrado("a classe não está mais em andamento");
-        return executa_sobre_o_mostrado(sql, {versao});
-    });
-    if (!estornada) {
-        recusada(matricula, encerrada ? "Nada foi gravado: outro computador finalizou esta classe depois que a "
-                                        "janela a mostrou."
-                                      : QString());
-        return;
-    }
-    recarrega(matricula);
+    const bool estornada = grava_sobre_o_mostrado(
+        [&] {
+            return transacao_da_turma(codigo_da_linha(Grid1), [&](const QString& situacao) {
+                if (situacao != "Em andamento")
+                    return mudou_desde_mostrado("Outro computador finalizou esta classe depois que ela foi mostrada.");
+                return executa_sobre_o_mostrado(sql, {versao});
+            });
+        },
+        [&] { mostra_gravada(matricula); });
+    if (estornada)
+        recarrega(matricula);
 }

@@ -25,9 +25,9 @@ private:
     void estorna();
     // Reloads the students and clears the boxes, keeping the student just changed selected.
     void recarrega(qint32 matricula);
-    // A write the database refused (the enrollment changed since it was listed, among others): shows the
-    // students as stored, keeping what was typed, and says why (under contexto when given).
-    void recusada(qint32 matricula, const QString& contexto = {});
+    // After a write refused because the enrollment changed since it was listed: the students as stored,
+    // the enrollment selected, what was typed kept.
+    void mostra_gravada(qint32 matricula);
 
     QTableWidget* Grid1;
     QTableWidget* Grid2;

@@ -185,7 +185,7 @@ bool frmCadAluno::eventFilter(QObject* o, QEvent* e)
 void frmCadAluno::apos_novo()
 {
     comando_sql = "select gen_id(codigo_alunos,0) from rdb$database";
-    if (!registros.abre(comando_sql, {}, true)) {
+    if (!registros.abre(comando_sql)) {
         const QString erro = registros.erro();
         registros.fecha();
         trata_erro(erro);
@@ -213,7 +213,7 @@ void frmCadAluno::transfere_modulo()
     }
     const QString aluno = QString::number(codigo);
     comando_sql = "select count(*) from alunos_classe where naluno = " + aluno + " and csituacao = 'Cursando'";
-    if (!registros.abre(comando_sql, {}, true)) {
+    if (!registros.abre(comando_sql)) {
         const QString erro = registros.erro();
         registros.fecha();
         trata_erro(erro);

@@ -76,7 +76,7 @@ void FrmDisciplinasProfessoresClasses::mostra_cursos()
     const int linha = Grid1->currentRow();
     comando_sql = sql_classes_do_ano("periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,"
                                      "periodos.cdescricao,periodo_cursos_classes.cturno");
-    registros.abre(comando_sql);
+    leu_ou_avisa(registros.abre(comando_sql));
     {
         const QSignalBlocker bloqueio(Grid1);
         preenche_grade(Grid1, registros,
@@ -105,7 +105,7 @@ void FrmDisciplinasProfessoresClasses::mostra_disciplinas()
     }
     comando_sql = sql_aulas_da_classe(
         "dpc.ncodigo, d.cnome, pr.cnome, dpc.nnumeroaulas, dpc.ndisciplina, dpc.nprofessor, dpc.rdb$record_version");
-    registros.abre(comando_sql, {classe});
+    leu_ou_avisa(registros.abre(comando_sql, {classe}));
     preenche_grade(Grid2, registros, opcoes);
     alinha_coluna(Grid2, AULA_QUANTIDADE, Qt::AlignHCenter);
     ajusta_colunas(Grid2);
@@ -212,7 +212,7 @@ FrmConsultaProfessoresDisciplinas::FrmConsultaProfessoresDisciplinas(QWidget* pa
     };
     for (const Lista& lista : listas) {
         comando_sql = lista.sql;
-        registros.abre(comando_sql);
+        leu_ou_avisa(registros.abre(comando_sql));
         preenche_grade(lista.grade, registros,
                        {{"", lista.cabecalho}, {0, 4000}, LINHAS_DIALOGO, BarraDoMinimo::AoAtingir});
         lista.grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -79,7 +79,7 @@ void FrmDispensas::mostra_cursos()
 {
     const QSignalBlocker bloqueio(Grid1);
     comando_sql = sql_classes_em_texto();
-    registros.abre(comando_sql);
+    leu_ou_avisa(registros.abre(comando_sql));
     preenche_grade(Grid1, registros, {{}, {0, 8700}});
     registros.fecha();
     acerta_colunas(Grid1, {});
@@ -92,7 +92,7 @@ void FrmDispensas::mostra_disciplinas()
         return;
     const QSignalBlocker bloqueio(grid2);
     comando_sql = sql_aulas_da_classe("dpc.ncodigo, d.cnome||' - '||pr.cnome");
-    registros.abre(comando_sql, {classe});
+    leu_ou_avisa(registros.abre(comando_sql, {classe}));
     preenche_grade(grid2, registros, GRADE_DISCIPLINAS);
     registros.fecha();
     acerta_colunas(grid2, {});
@@ -123,7 +123,7 @@ void FrmDispensas::mostra_dispensa(qint32 ncurso, qint32 ndisciplina)
                   "periodo_cursos_classes.ncodigo = " +
                   QString::number(ncurso) + " and disciplinas_professores_classes.ncodigo = " +
                   QString::number(ndisciplina);
-    registros.abre(comando_sql);
+    leu_ou_avisa(registros.abre(comando_sql));
     preenche_grade(Grid3, registros, GRADE_DISPENSAS);
     registros.fecha();
     acerta_colunas(Grid3, {});
@@ -144,29 +144,28 @@ void FrmDispensas::inclui()
     if (codigo_aluno_escolhido == 0)
         return;
     // The exemption and the marks on the student's grade row of the lesson go in together, for the
-    // enrollment as the lookup showed it: one moved out of the class meanwhile is not exempted.
+    // enrollment as the lookup showed it: the exemption's row is made from the enrollment's row at the
+    // version shown, so one moved out of the class or changed meanwhile is not exempted.
     const qint32 matricula = codigo_aluno_escolhido;
     const QString motivo = retorno;
-    const bool gravou = transacao([&] {
-        comando_sql = "select count(*) from alunos_classe where ncodigo = ? and rdb$record_version = ?";
-        Registros r;
-        if (!r.abre(comando_sql, {matricula, versao}, true))
-            return false;
-        if (r.campo(0, 0).toInt() == 0)
-            return mudou_desde_mostrado("a matrícula mudou ou foi excluída");
-        comando_sql = "insert into dispensas (naluno_classe,ndisciplina_professor_classe,cmotivo) values (?,?,?)";
-        if (!executa_comando(comando_sql, {matricula, aula, motivo}))
-            return false;
-        comando_sql = "update notas_bimestrais set cmedia_pb = ' - ', cmedia_sb = ' - ', cmedia_tb = ' - ', "
-                      "cmedia_qb = ' - ', ctotal_de_pontos = ' - ', cmedia = ' - ', crecuperacao = ' - ', "
-                      "cmedia_final = ' - ', cconceito = 'Disp.' where naluno_classe = " +
-                      QString::number(matricula) + " and ndisciplina_professor_classe = " + QString::number(aula);
-        return executa_comando(comando_sql);
-    });
-    const QString erro = erro_banco();
-    escolhe_disciplina();
-    if (!gravou)
-        trata_erro(erro);
+    const bool gravou = grava_sobre_o_mostrado(
+        [&] {
+            return transacao([&] {
+                comando_sql = "insert into dispensas (naluno_classe,ndisciplina_professor_classe,cmotivo) "
+                              "select ncodigo, cast(? as integer), cast(? as varchar(255)) from alunos_classe "
+                              "where ncodigo = ? and rdb$record_version = ?";
+                if (!executa_sobre_o_mostrado(comando_sql, {aula, motivo, matricula, versao}))
+                    return false;
+                comando_sql = "update notas_bimestrais set cmedia_pb = ' - ', cmedia_sb = ' - ', cmedia_tb = ' - ', "
+                              "cmedia_qb = ' - ', ctotal_de_pontos = ' - ', cmedia = ' - ', crecuperacao = ' - ', "
+                              "cmedia_final = ' - ', cconceito = 'Disp.' where naluno_classe = " +
+                              QString::number(matricula) + " and ndisciplina_professor_classe = " + QString::number(aula);
+                return executa_comando(comando_sql);
+            });
+        },
+        [this] { escolhe_disciplina(); });
+    if (gravou)
+        escolhe_disciplina();
 }
 
 void FrmDispensas::exclui()
@@ -181,21 +180,23 @@ void FrmDispensas::exclui()
     const int matricula = texto_da_celula(Grid3, linha, MATRICULA).toInt();
     // The grades the exemption covered are cleared with it: both or neither, and only while the
     // exemption is still there as listed (grades typed after another desktop removed it stay).
-    const bool excluiu = transacao([&] {
-        comando_sql = "update notas_bimestrais set cmedia_pb = null, cmedia_sb = null, cmedia_tb = null, "
-                      "cmedia_qb = null, ctotal_de_pontos = null, cconceito = null, crecuperacao = null, "
-                      "cmedia_final = null, cmedia = '  ' where naluno_classe = " +
-                      QString::number(matricula) + " and ndisciplina_professor_classe = " + QString::number(aula);
-        if (!executa_comando(comando_sql))
-            return false;
-        comando_sql =
-            "delete from dispensas where ncodigo = " + QString::number(dispensa) + " and rdb$record_version = ?";
-        return executa_sobre_o_mostrado(comando_sql, {versao_da_linha(Grid3, VERSAO_DISPENSA, linha)});
-    });
-    const QString erro = erro_banco();
-    escolhe_disciplina();
-    if (!excluiu)
-        trata_erro(erro);
+    const bool excluiu = grava_sobre_o_mostrado(
+        [&] {
+            return transacao([&] {
+                comando_sql = "update notas_bimestrais set cmedia_pb = null, cmedia_sb = null, cmedia_tb = null, "
+                              "cmedia_qb = null, ctotal_de_pontos = null, cconceito = null, crecuperacao = null, "
+                              "cmedia_final = null, cmedia = '  ' where naluno_classe = " +
+                              QString::number(matricula) + " and ndisciplina_professor_classe = " + QString::number(aula);
+                if (!executa_comando(comando_sql))
+                    return false;
+                comando_sql = "delete from dispensas where ncodigo = " + QString::number(dispensa) +
+                              " and rdb$record_version = ?";
+                return executa_sobre_o_mostrado(comando_sql, {versao_da_linha(Grid3, VERSAO_DISPENSA, linha)});
+            });
+        },
+        [this] { escolhe_disciplina(); }, "Nada foi excluído.");
+    if (excluiu)
+        escolhe_disciplina();
 }
 
 // --- the dialog -------------------------------------------------------------------------------------
@@ -234,7 +235,7 @@ void FrmConsultaAlunoParaDispensa::mostra_alunos(qint32 ncurso)
                   "alunos_classe.nperiodo_curso_classe = periodo_cursos_classes.ncodigo and "
                   "periodo_cursos_classes.ncodigo = " +
                   QString::number(ncurso);
-    registros.abre(comando_sql);
+    leu_ou_avisa(registros.abre(comando_sql));
     preenche_grade(Grid2, registros, {{}, {0, 5000, 1000, 0}});
     registros.fecha();
     acerta_colunas(Grid2, {});

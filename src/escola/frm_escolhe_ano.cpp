@@ -1,5 +1,6 @@
 #include "frm_escolhe_ano.h"
 #include "nucleo/banco.h"
+#include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include <QComboBox>
@@ -22,7 +23,7 @@ FrmEscolheAno::FrmEscolheAno(QWidget* pai) : QDialog(pai)
     l->addWidget(Combo1);
     l->addWidget(ok);
 
-    if (registros.abre("select nano from ano_letivo order by nano")) {
+    if (leu_ou_avisa(registros.abre("select nano from ano_letivo order by nano"))) {
         for (const auto& linha : registros.linhas())
             Combo1->addItem(linha.value(0).toString());
     }

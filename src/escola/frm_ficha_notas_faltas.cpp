@@ -50,9 +50,11 @@ const char* const CAMPOS_FALTAS[] = {"nfalta_pb", "nfalta_sb", "nfalta_tb", "nfa
 
 // A failed statement (a lesson deleted at another desk meanwhile, a text longer than its column, another
 // desk saving the same student) is reported by the shared reporter, so that no failure passes for a save.
+const char* const MSG_FICHA_COMO_ESTAVA = "Nada foi gravado; a ficha continua como estava.";
+
 void avisa_erro_banco(const QString& descricao)
 {
-    avisa_falha_banco(descricao, "Nada foi gravado; a ficha continua como estava.");
+    avisa_falha_banco(descricao, MSG_FICHA_COMO_ESTAVA);
 }
 
 // The class's state the sheet shows as open ("Classe em andamento"); any other it shows as closed.
@@ -256,7 +258,7 @@ FrmFichaNotasFaltas::FrmFichaNotasFaltas(QWidget* pai) : QDialog(pai)
 
     // Opening: the passing average, the caption, the students, the grid, the first student.
     Registros media;
-    if (!media.abre("select nmedia from sistema where ncodigo=1")) {
+    if (!leu_ou_avisa(media.abre("select nmedia from sistema where ncodigo=1"))) {
         fecha_sem_abrir();
         return;
     }
@@ -292,7 +294,7 @@ void FrmFichaNotasFaltas::mostra_alunos(qint32 codigo_curso)
                   "alunos_classe.nperiodo_curso_classe = periodo_cursos_classes.ncodigo and "
                   " periodo_cursos_classes.ncodigo = " +
                   QString::number(codigo_curso) + " order by nchamada,alunos.cnome";
-    registros.abre(comando_sql);
+    leu_ou_avisa(registros.abre(comando_sql));
     {
         const QSignalBlocker bloqueio(GridAlunos);
         preenche_grade(GridAlunos, registros, {{}, {0, 400, 4000}});
@@ -312,7 +314,7 @@ bool FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
                       " periodo_cursos_classes.nperiodo_curso=periodo_cursos.ncodigo and periodo_cursos.nperiodo = "
                       "periodos.ncodigo and periodo_cursos_classes.ncodigo = " +
                       QString::number(codigo_curso);
-        if (!registros.abre(comando_sql))
+        if (!leu_ou_avisa(registros.abre(comando_sql)))
             return false;
         if (!registros.vazio())
             quantidade_bimestre = bimestres_do_periodo(registros.campo(0, 0).toString(), quantidade_bimestre);
@@ -320,7 +322,7 @@ bool FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
         forma = forma_ficha(perfil(), quantidade_bimestre);
     }
     comando_sql = sql_aulas_da_classe("dpc.ncodigo, d.cnome");
-    registros.abre(comando_sql, {codigo_curso});
+    leu_ou_avisa(registros.abre(comando_sql, {codigo_curso}));
     {
         const QSignalBlocker bloqueio(GridNotas);
         preenche_grade(GridNotas, registros, {forma.cabecalho(), forma.larguras()});
@@ -346,8 +348,12 @@ bool FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
     for (int r = 1; r < GridNotas->rowCount(); ++r)
         linha_da_aula_.insert(codigo_da_linha(GridNotas, r), r);
     const QStringList campos = forma.campos();
+    // A lesson another desktop deleted since the sheet showed it takes no grades: the row comes from the
+    // lesson's own row, so the insert writes nothing when it is gone.
     insere_notas.define("insert into notas_bimestrais (naluno_classe,ndisciplina_professor_classe," +
-                        campos.join(',') + ") values (?,?" + QString(",?").repeated(campos.size()) + ")");
+                        campos.join(',') + ") select cast(? as integer), ncodigo" +
+                        QString(", cast(? as varchar(60))").repeated(campos.size()) +
+                        " from disciplinas_professores_classes where ncodigo = ?");
     estado_notas.define("select ndisciplina_professor_classe, " + campos.join(", ") +
                         " from notas_bimestrais where naluno_classe = ?");
     insere_faltas.define(quantidade_bimestre == 2
@@ -429,13 +435,13 @@ FrmFichaNotasFaltas::ValoresFicha FrmFichaNotasFaltas::le_dados(qint32 codigo_al
     gravado_ao_mostrar_ = {};
     Gravado& g = gravado_ao_mostrar_;
     comando_sql = le_faltas.sql();
-    bool lidos = le_faltas.abre(g.faltas, aluno);
+    bool lidos = leu_ou_avisa(le_faltas.abre(g.faltas, aluno));
     for (int i = 0; i < 5; ++i)
         valores.faltas[i] = texto_ou_vazio(g.faltas.campo(0, QString(CAMPOS_FALTAS[i])));
     pb->define_valor(40);
 
     comando_sql = le_situacao.sql();
-    lidos = le_situacao.abre(g.situacao, aluno) && lidos;
+    lidos = leu_ou_avisa(le_situacao.abre(g.situacao, aluno)) && lidos;
     valores.observacao = texto_ou_vazio(g.situacao.campo(0, "cobs"));
     situacao_aluno = texto_ou_vazio(g.situacao.campo(0, "csituacao"));
     Frame3->setEnabled(true);
@@ -456,14 +462,15 @@ FrmFichaNotasFaltas::ValoresFicha FrmFichaNotasFaltas::le_dados(qint32 codigo_al
     pb->define_valor(60);
 
     comando_sql = le_classe.sql();
-    le_classe.abre(registros, {codigo_curso_escolhido});
-    (aberta(registros.campo(0, 0).toString()) ? Option7 : Option6)->setChecked(true);
+    leu_ou_avisa(le_classe.abre(registros, {codigo_curso_escolhido}));
+    situacao_da_classe_ = registros.campo(0, 0);
+    (aberta(situacao_da_classe_.toString()) ? Option7 : Option6)->setChecked(true);
     registros.fecha();
     pb->define_valor(80);
 
     // The grades of every lesson at once, placed by the lesson code of each row.
     comando_sql = le_notas.sql();
-    lidos = le_notas.abre(g.notas, aluno) && lidos;
+    lidos = leu_ou_avisa(le_notas.abre(g.notas, aluno)) && lidos;
     const QStringList campos = forma.campos();
     QVector<int> colunas;
     for (const QString& c : campos)
@@ -481,7 +488,7 @@ FrmFichaNotasFaltas::ValoresFicha FrmFichaNotasFaltas::le_dados(qint32 codigo_al
     pb->define_valor(100);
 
     comando_sql = le_dispensas.sql();
-    le_dispensas.abre(registros, aluno);
+    leu_ou_avisa(le_dispensas.abre(registros, aluno));
     for (int i = 0; i < registros.RecordCount(); ++i) {
         const int r = linha_da_aula_.value(qint32(registros.campo(i, 0).toInt()), -1);
         if (r >= 0)
@@ -761,85 +768,88 @@ void FrmFichaNotasFaltas::grava()
     // The deletes and their replacements go together: a failure leaves the student as stored before.
     // Under the class's lock: a class another desktop finalised since the sheet showed it open takes
     // nothing, and a finalisation waits for this save. Another desktop may have saved this student since
-    // the sheet showed him: then nothing is written either.
-    bool mudou = false, finalizada = false;
+    // the sheet showed him, or deleted one of the class's lessons: then nothing is written either, and the
+    // sheet shows the student as stored, with what was typed lost only where it cannot be kept.
+    const QString ALUNO_MUDOU = "Outro computador alterou as notas, as faltas, a situação ou a observação deste "
+                                "aluno depois que a ficha as mostrou.";
+    const QString AULA_EXCLUIDA = "Outro computador excluiu uma aula desta classe depois que a ficha a mostrou.";
     Gravado gravado_agora;
-    const bool gravado = transacao_preparada_da_turma(trava_turma, codigo_curso_escolhido, [&](const QString& classe) {
-        mudou = finalizada = false;
-        if (!aberta(classe)) {
-            finalizada = true;
-            return mudou_desde_mostrado("a classe foi finalizada");
-        }
-        Gravado agora;
-        if (!gravado_ao_mostrar_.lido || !le_estado(aluno, agora) ||
-            estado_das_linhas(agora) != estado_das_linhas(gravado_ao_mostrar_)) {
-            mudou = true;
-            return false;
-        }
-        pb->define_valor(33);
-        comando_sql = apaga_faltas.sql();
-        if (!apaga_faltas.executa({aluno}))
-            return false;
-        comando_sql = insere_faltas.sql();
-        if (!insere_faltas.executa(quantidade_bimestre == 2 ? QVariantList{faltas[0], faltas[1], faltas[2], faltas[5]}
-                                                             : faltas))
-            return false;
+    const auto escrita = [&] {
+        return transacao_preparada_da_turma(trava_turma, codigo_curso_escolhido, [&](const QString& classe) {
+            if (!aberta(classe))
+                return mudou_desde_mostrado("Outro computador finalizou esta classe depois que ela foi mostrada.");
+            Gravado agora;
+            if (!gravado_ao_mostrar_.lido || !le_estado(aluno, agora))
+                return false;
+            if (estado_das_linhas(agora) != estado_das_linhas(gravado_ao_mostrar_))
+                return mudou_desde_mostrado(ALUNO_MUDOU);
+            pb->define_valor(33);
+            comando_sql = apaga_faltas.sql();
+            if (!apaga_faltas.executa({aluno}))
+                return false;
+            comando_sql = insere_faltas.sql();
+            if (!insere_faltas.executa(quantidade_bimestre == 2 ? QVariantList{faltas[0], faltas[1], faltas[2], faltas[5]}
+                                                                 : faltas))
+                return false;
 
-        pb->define_valor(66);
-        // The enrollment's row is written only when its remark or situation changes: a save of grades and
-        // absences alone leaves it (and the version other windows compare) as it was.
-        const QString situacao = situacao_escolhida();
-        const QString obs = Text6->toPlainText();
-        const bool muda_matricula = agora.situacao.campo(0, "cobs").toString() != obs ||
-                                    (!situacao.isEmpty() && agora.situacao.campo(0, "csituacao").toString() != situacao);
-        if (muda_matricula && situacao.isEmpty()) {
-            comando_sql = grava_obs.sql();
-            if (!grava_obs.executa({obs, aluno}))
-                return false;
-        } else if (muda_matricula) {
-            comando_sql = grava_obs_situacao.sql();
-            if (!grava_obs_situacao.executa({obs, situacao, aluno}))
-                return false;
-        }
-
-        pb->define_valor(100);
-        const int campos = int(forma.campos().size());
-        for (int r = 1; r < GridNotas->rowCount(); ++r) {
-            const qint32 aula = codigo_da_linha(GridNotas, r);
-            comando_sql = apaga_notas.sql();
-            if (!apaga_notas.executa({aluno, aula}))
-                return false;
-            QVariantList valores{aluno, aula};
-            for (int c = 0; c < campos; ++c) {
-                const QString t = texto_da_celula(GridNotas, r, 2 + c);
-                valores << (t.isNull() ? QString("") : t);  // an empty cell is an empty text, never null
+            pb->define_valor(66);
+            // The enrollment's row is written only when its remark or situation changes: a save of grades and
+            // absences alone leaves it (and the version other windows compare) as it was.
+            const QString situacao = situacao_escolhida();
+            const QString obs = Text6->toPlainText();
+            const bool muda_matricula =
+                agora.situacao.campo(0, "cobs").toString() != obs ||
+                (!situacao.isEmpty() && agora.situacao.campo(0, "csituacao").toString() != situacao);
+            if (muda_matricula && situacao.isEmpty()) {
+                comando_sql = grava_obs.sql();
+                if (!grava_obs.executa({obs, aluno}))
+                    return false;
+            } else if (muda_matricula) {
+                comando_sql = grava_obs_situacao.sql();
+                if (!grava_obs_situacao.executa({obs, situacao, aluno}))
+                    return false;
             }
-            comando_sql = insere_notas.sql();
-            if (!insere_notas.executa(valores))
-                return false;
-        }
-        return le_estado(aluno, gravado_agora);
-    });
+
+            pb->define_valor(100);
+            const int campos = int(forma.campos().size());
+            for (int r = 1; r < GridNotas->rowCount(); ++r) {
+                const qint32 aula = codigo_da_linha(GridNotas, r);
+                comando_sql = apaga_notas.sql();
+                if (!apaga_notas.executa({aluno, aula}))
+                    return false;
+                QVariantList valores{aluno};
+                for (int c = 0; c < campos; ++c) {
+                    const QString t = texto_da_celula(GridNotas, r, 2 + c);
+                    valores << (t.isNull() ? QString("") : t);  // an empty cell is an empty text, never null
+                }
+                comando_sql = insere_notas.sql();
+                if (!insere_notas.executa_sobre_o_mostrado(valores << aula, AULA_EXCLUIDA)) {
+                    // deleted by a desktop that committed after this save read the lesson
+                    if (codigo_do_erro(erro_banco()) == "-530")
+                        mudou_desde_mostrado(AULA_EXCLUIDA);
+                    return false;
+                }
+            }
+            return le_estado(aluno, gravado_agora);
+        });
+    };
+    const bool gravado = grava_sobre_o_mostrado(
+        [&] {
+            if (escrita())
+                return true;
+            // An update conflict on the student's row: another desktop saved him after this save began.
+            if (codigo_do_erro(erro_banco()) == "-913")
+                mudou_desde_mostrado(ALUNO_MUDOU);
+            return false;
+        },
+        [&] {
+            pb->define_valor(0);
+            mostra_dados(aluno);
+        },
+        {}, MSG_FICHA_COMO_ESTAVA);
     pb->define_valor(0);
-    if (gravado) {
+    if (gravado)
         gravado_ao_mostrar_ = gravado_agora;
-        return;
-    }
-    if (finalizada) {
-        avisa_falha_banco(erro_banco(), "Nada foi gravado: outro computador finalizou esta classe depois que a "
-                                        "ficha a mostrou.");
-        mostra_dados(aluno);
-        return;
-    }
-    // An update conflict on the student's row: another desktop saved him after this save began.
-    if (mudou || codigo_do_erro(erro_banco()) == "-913") {
-        mensagem("Nada foi gravado: outro computador alterou as notas, as faltas, a situação ou a observação "
-                 "deste aluno depois que a ficha as mostrou. A ficha mostra agora o que está gravado.",
-                 "Velinor", Icone::Aviso);
-        mostra_dados(aluno);
-        return;
-    }
-    avisa_erro_banco(erro_banco());
 }
 
 // The student's rows as stored now (inside the save's transaction: with what it wrote); false when
@@ -847,8 +857,8 @@ void FrmFichaNotasFaltas::grava()
 bool FrmFichaNotasFaltas::le_estado(qint32 aluno, Gravado& g)
 {
     const QVariantList codigo{aluno};
-    g.lido = estado_situacao.abre(g.situacao, codigo, true) && estado_faltas.abre(g.faltas, codigo, true) &&
-             estado_notas.abre(g.notas, codigo, true);
+    g.lido = estado_situacao.abre(g.situacao, codigo) && estado_faltas.abre(g.faltas, codigo) &&
+             estado_notas.abre(g.notas, codigo);
     return g.lido;
 }
 
@@ -890,12 +900,12 @@ void FrmFichaNotasFaltas::finaliza()
     bool cursando = false;
     // Under the class's lock, still open as the sheet showed it: the check and the update see the same
     // enrollments, and no save of this class's sheets runs in between.
-    const bool finalizada = muda_estado_da_turma(codigo_curso_escolhido, aberta, "Finalizada", [&] {
+    const bool finalizada = grava_estado_da_classe("A classe não foi finalizada.", "Finalizada", [&] {
         cursando = false;
         comando_sql = "select count(*) from alunos_classe where nperiodo_curso_classe =" + classe +
                       " and csituacao ='Cursando'";
         Registros r;
-        if (!r.abre(comando_sql, {}, true))
+        if (!r.abre(comando_sql))
             return false;
         cursando = r.campo(0, 0).toInt() > 0;
         return !cursando;
@@ -905,10 +915,8 @@ void FrmFichaNotasFaltas::finaliza()
                  Icone::Informacao);
         return;
     }
-    if (!finalizada) {
-        avisa_mudanca_recusada("A classe não foi finalizada.");
+    if (!finalizada)
         return;
-    }
     pb->define_valor(100);
     mensagem("Classe finalizada com sucesso!", "Velinor", Icone::Informacao);
     accept();
@@ -922,27 +930,35 @@ void FrmFichaNotasFaltas::reabre()
     }
     if (!pergunta("Deseja realmente reabrir esta classe?", "Velinor", Icone::Nenhum))
         return;
-    // Shown closed: any state but "Em andamento".
-    if (!muda_estado_da_turma(codigo_curso_escolhido, std::not_fn(aberta), "Em andamento")) {
-        avisa_mudanca_recusada("A classe não foi reaberta.");
+    if (!grava_estado_da_classe("A classe não foi reaberta.", "Em andamento"))
         return;
-    }
     pb->define_valor(100);
     mensagem("Ok! A classe está ativa novamente!", "Velinor", Icone::Informacao);
     accept();
 }
 
-// A finalisation or reopening that failed: another desktop changed the class's state since the sheet
-// showed it (the sheet then shows it as stored), or the database refused.
-void FrmFichaNotasFaltas::avisa_mudanca_recusada(const QString& contexto)
+// Finalising or reopening: the class's state becomes nova only while it is still the one the sheet shows,
+// under the class's lock. Another desktop changed it since: nothing is written, the sheet shows the class
+// and the student as stored, and the clerk is told under contexto, as is any other failure (a check of
+// tambem that refuses says its own message and gives no report here).
+bool FrmFichaNotasFaltas::grava_estado_da_classe(const QString& contexto, const QString& nova,
+                                                 const std::function<bool()>& tambem)
 {
-    if (motivo_da_falha(erro_banco()) != MotivoFalha::MudouDesdeMostrado) {
-        avisa_erro_banco(erro_banco());
-        return;
-    }
-    avisa_falha_banco(erro_banco(), contexto);
-    if (const qint32 aluno = aluno_selecionado())
-        mostra_dados(aluno);
+    bool recusou = false;
+    const bool gravado = grava_sobre_o_mostrado(
+        [&] {
+            const bool feito = muda_estado_da_turma(codigo_curso_escolhido, situacao_da_classe_, nova, [&] {
+                recusou = tambem && !tambem();
+                return !recusou;
+            });
+            return feito || recusou;
+        },
+        [&] {
+            if (const qint32 aluno = aluno_selecionado())
+                mostra_dados(aluno);
+        },
+        contexto, MSG_FICHA_COMO_ESTAVA);
+    return gravado && !recusou;
 }
 
 // --- printing and the result workbook -----------------------------------------------------------------------

@@ -88,7 +88,8 @@ private:
     int bimestre_da_caixa(const QLineEdit* caixa) const;
     qint32 aluno_selecionado() const;
     QString situacao_escolhida() const;
-    void avisa_mudanca_recusada(const QString& contexto);
+    bool grava_estado_da_classe(const QString& contexto, const QString& nova,
+                                const std::function<bool()>& tambem = {});
 
     // The sheet's statements: the reads kept prepared while the sheet is open, the writes while a student
     // is saved.
@@ -118,6 +119,7 @@ private:
     int mostrados_no_clique_ = -1;
     bool mostrando_situacao_ = false;          // the stored situation is being shown
     QRadioButton* opcao_escolhida_ = nullptr;  // the last of "Cursando", "Aprovado", "Reprovado" selected
+    QVariant situacao_da_classe_;              // the class's state as the sheet shows it (null: none)
     Gravado gravado_ao_mostrar_;               // the rows of the student shown, as they were shown
 
     QTableWidget* GridAlunos = nullptr;

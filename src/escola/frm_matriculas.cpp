@@ -1,5 +1,6 @@
 #include "frm_matriculas.h"
 #include "consultas.h"
+#include "lancamentos.h"
 #include "nucleo/banco.h"
 #include "nucleo/colunas_grade.h"
 #include "nucleo/conversor_data.h"
@@ -226,7 +227,7 @@ void FrmMatriculas::mostra_cursos()
 {
     comando_sql = sql_classes_do_ano("periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome, "
                                      "periodos.cdescricao, periodo_cursos_classes.cturno");
-    registros.abre(comando_sql);
+    leu_ou_avisa(registros.abre(comando_sql));
     const QSignalBlocker bloqueio(Grid1);
     preenche_grade(Grid1, registros,
                    {{"", "Curso/Série", "Turma", "Período", "Turno"}, {0, 4600, 600, 2800, 600}, 11});
@@ -252,7 +253,7 @@ void FrmMatriculas::mostra_alunos()
                       ", alunos_classe.rdb$record_version from alunos_classe, alunos where alunos_classe.naluno = alunos.ncodigo "
                       "and alunos_classe.nperiodo_curso_classe = " + n(classe) +
                       " order by alunos_classe.nchamada, alunos.cnome";
-        if (registros.abre(comando_sql))
+        if (leu_ou_avisa(registros.abre(comando_sql)))
             linhas = registros.linhas();
         registros.fecha();
     }
@@ -276,7 +277,7 @@ void FrmMatriculas::inclui()
     }
     // The proposal as read now; the save proposes again under the class's lock. A failed read opens nothing.
     Registros r;
-    if (!r.abre("select max(nchamada) from alunos_classe where nperiodo_curso_classe = " + n(classe)))
+    if (!leu_ou_avisa(r.abre("select max(nchamada) from alunos_classe where nperiodo_curso_classe = " + n(classe))))
         return;
     const int proposta = chamada_proposta(r.campo(0, 0));
     inclusao = true;
@@ -304,8 +305,7 @@ bool FrmMatriculas::grava_inclusao(qint32 classe, int proposta)
         ja_matriculado = false;
         Registros r;
         if (!r.abre("select count(*) from alunos_classe where naluno = " + n(codigo_aluno_escolhido) +
-                        " and nperiodo_curso_classe = " + n(classe) + " and csituacao = 'Cursando'",
-                    {}, true))
+                        " and nperiodo_curso_classe = " + n(classe) + " and csituacao = 'Cursando'"))
             return false;
         if (r.campo(0, 0).toInt() > 0) {
             ja_matriculado = true;
@@ -313,8 +313,7 @@ bool FrmMatriculas::grava_inclusao(qint32 classe, int proposta)
         }
         numero = numero_informado;
         if (numero == proposta) {
-            if (!r.abre("select max(nchamada) from alunos_classe where nperiodo_curso_classe = " + n(classe),
-                        {}, true))
+            if (!r.abre("select max(nchamada) from alunos_classe where nperiodo_curso_classe = " + n(classe)))
                 return false;
             numero = chamada_proposta(r.campo(0, 0));
         }
@@ -362,49 +361,45 @@ void FrmMatriculas::altera()
     d.chamada = texto_da_celula(Grid2, linha, 1);
     d.ponto = texto_da_celula(Grid2, linha, 6);
     inclusao = false;
-    bool mudou = false;
-    d.grava = [this, matricula, d, &mudou] {
-        const Alteracao a = grava_alteracao(matricula, d);
-        mudou = a == Alteracao::Mudou;
-        return a != Alteracao::Recusada;   // refused: the dialog stays open with what was typed
+    // The version of the enrollment as the list shows it. A save refused because another desktop changed or
+    // deleted the enrollment since: the list shows it as stored, the dialog stays open with what was typed,
+    // and a save again goes over what the list shows now.
+    QVariant versao = versao_da_linha(Grid2, Grid2->columnCount() - 1);
+    d.grava = [this, matricula, &versao] {
+        return grava_sobre_o_mostrado([&] { return grava_alteracao(matricula, versao); },
+                                      [&] {
+                                          mostra_alunos();
+                                          seleciona_codigo(Grid2, matricula);
+                                          versao = matricula_atual() == matricula
+                                                       ? versao_da_linha(Grid2, Grid2->columnCount() - 1)
+                                                       : QVariant();
+                                      });
     };
     if (abre_janela<frmDadosDaMatricula>(d, this) == QDialog::Accepted)
         mostra_alunos();
-    if (mudou)
-        mensagem("Nada foi gravado: outro computador alterou ou excluiu esta matrícula depois que ela foi "
-                 "mostrada. A lista mostra agora o que está gravado.",
-                 TITULO, Icone::Aviso);
     limpa_retorno();
 }
 
-// Updates the enrollment only while its stored student, roll number, date and bus stop are still what the
-// window showed; another desktop may have changed or deleted it meanwhile. A refusal of the database is
-// reported here.
-FrmMatriculas::Alteracao FrmMatriculas::grava_alteracao(qint32 matricula, const DadosMatricula& mostrada)
+// Updates the enrollment only while it is still as the list showed it (versao), under the class's lock as
+// every operation that gives roll numbers in the class. Failures in erro_banco().
+bool FrmMatriculas::grava_alteracao(qint32 matricula, const QVariant& versao)
 {
     if (codigo_aluno_escolhido == 0 || numero_informado == 0)
-        return Alteracao::Gravada;  // roll number 0: the dialog closes and nothing is written
+        return true;  // roll number 0: the dialog closes and nothing is written
     const QString data = conversor_data().converte_data(data_matricula.toString("dd/MM/yyyy"));
     QVariantList parametros{data};
-    comando_sql = "update alunos_classe set naluno = " + n(codigo_aluno_escolhido) +
+    QString sql = "update alunos_classe set naluno = " + n(codigo_aluno_escolhido) +
                   ", nchamada = " + n(numero_informado) + ", ddata_matricula = ?";
     if (perfil().tem_ponto_onibus) {
-        comando_sql += ", cponto_de_onibus = ?";
+        sql += ", cponto_de_onibus = ?";
         parametros << retorno;
     }
-    comando_sql += " where ncodigo = " + n(matricula) + " and naluno = " + n(mostrada.aluno) +
-                   " and nchamada is not distinct from ? and ddata_matricula is not distinct from ?";
-    parametros << (mostrada.chamada.isEmpty() ? QVariant() : QVariant(mostrada.chamada.toInt()))
-               << (mostrada.data.isEmpty() ? QVariant() : QVariant(QDate::fromString(mostrada.data, "dd/MM/yyyy")));
-    if (perfil().tem_ponto_onibus) {
-        comando_sql += " and coalesce(cponto_de_onibus, '') = coalesce(cast(? as varchar(30)), '')";
-        parametros << mostrada.ponto;
-    }
-    if (!executa_comando(comando_sql, parametros)) {
-        trata_erro(erro_banco());
-        return Alteracao::Recusada;
-    }
-    return linhas_afetadas() == 0 ? Alteracao::Mudou : Alteracao::Gravada;
+    sql += " where ncodigo = " + n(matricula) + " and rdb$record_version = ?";
+    parametros << versao;
+    comando_sql = sql;
+    return transacao_da_turma(classe_atual(), [&](const QString&) {
+        return versao.isNull() ? mudou_desde_mostrado() : executa_sobre_o_mostrado(sql, parametros);
+    });
 }
 
 void FrmMatriculas::exclui()
@@ -417,17 +412,14 @@ void FrmMatriculas::exclui()
     const QVariant versao = versao_da_linha(Grid2, Grid2->columnCount() - 1);
     const QString sql = "delete from alunos_classe where ncodigo = " + n(matricula) + " and rdb$record_version = ?";
     comando_sql = sql;
-    const bool excluida = transacao_da_turma(classe_atual(), [&](const QString&) {
-        return executa_sobre_o_mostrado(sql, {versao});
-    });
-    const QString erro = erro_banco();
-    mostra_alunos();
+    const bool excluida = grava_sobre_o_mostrado(
+        [&] {
+            return transacao_da_turma(classe_atual(),
+                                      [&](const QString&) { return executa_sobre_o_mostrado(sql, {versao}); });
+        },
+        [this] { mostra_alunos(); }, "Nada foi excluído.");
     if (excluida)
-        return;
-    if (motivo_da_falha(erro) == MotivoFalha::MudouDesdeMostrado)
-        avisa_falha_banco(erro, "Nada foi excluído.");
-    else
-        trata_erro(erro);  // a row in use has its own message
+        mostra_alunos();
 }
 
 void FrmMatriculas::reclassifica()
@@ -445,7 +437,7 @@ void FrmMatriculas::reclassifica()
                       "alunos.ncodigo and nperiodo_curso_classe = " + n(classe) +
                       " order by  alunos.cnome, alunos_classe.ncodigo";
         Registros r;
-        if (!r.abre(comando_sql, {}, true))
+        if (!r.abre(comando_sql))
             return false;
         const QVector<QVariantList> matriculas = r.linhas();
         for (int k = 0; k < matriculas.size(); ++k) {

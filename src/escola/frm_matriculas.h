@@ -66,8 +66,7 @@ private:
     qint32 matricula_atual() const;
     void limpa_retorno();
     bool grava_inclusao(qint32 classe, int proposta);
-    enum class Alteracao { Gravada, Recusada, Mudou };
-    Alteracao grava_alteracao(qint32 matricula, const DadosMatricula& mostrada);
+    bool grava_alteracao(qint32 matricula, const QVariant& versao);
 
     QTableWidget* Grid1;
     QTableWidget* Grid2;

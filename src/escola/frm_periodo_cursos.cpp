@@ -118,7 +118,7 @@ void frmPeriodoCursos::carrega_cursos_do_ano()
                   "periodo_cursos.nano_letivo = ano_letivo.nano and periodo_cursos.nperiodo = periodos.ncodigo "
                   " and ano_letivo.nano = " +
                   QString::number(ano_letivo_atual) + " and ntipo=" + QString::number(perfil().tipo_modulo);
-    if (!registros.abre(comando_sql))
+    if (!leu_ou_avisa(registros.abre(comando_sql)))
         return;
     preenche_grade(Grid1, registros,
                    {{"", "Curso/Série", "Período", ""}, {0, 5100, 3000, 0}, LINHAS_GRADE, BarraDoMinimo::AoAtingir});

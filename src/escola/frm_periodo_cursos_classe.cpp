@@ -139,7 +139,7 @@ void FrmPeriodoCursosClasse::dados_da_grid()
         QString("periodo_cursos_classes.ncodigo,cursos.cnome,classes.cnome,") +
             (com_titular ? "professores.cnome" : "periodos.cdescricao"),
         com_titular ? " join professores on professores.ncodigo = periodo_cursos_classes.ntitular" : "");
-    if (!registros.abre(comando_sql))
+    if (!leu_ou_avisa(registros.abre(comando_sql)))
         return;
     const int linha = Grid1->currentRow();
     {
@@ -169,7 +169,7 @@ void FrmPeriodoCursosClasse::mostra_dados(qint32 codigo)
                   (com_titular ? "periodo_cursos_classes.ntitular = professores.ncodigo and " : "") +
                   "periodo_cursos.ncurso = cursos.ncodigo  and periodo_cursos_classes.ncodigo = " +
                   QString::number(codigo) + " and ntipo =" + QString::number(perfil().tipo_modulo);
-    if (!registros.abre(comando_sql))
+    if (!leu_ou_avisa(registros.abre(comando_sql)))
         return;
     if (!registros.vazio()) {
         codigo_mostrado_ = codigo;

@@ -130,7 +130,7 @@ void FrmPromocao::mostra_cursos()
     const qint32 antes = codigo_da_linha(Grid1);
     comando_sql = sql_classes_do_ano("periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome as classe, "
                                      "periodo_cursos_classes.csituacao");
-    registros.abre(comando_sql);
+    leu_ou_avisa(registros.abre(comando_sql));
     preenche_grade(Grid1, registros, {{"", "Série", "Classe", "Situação"}, {0, 3800, 1000, 1700}, LINHAS_MINIMAS});
     registros.fecha();
     for (int linha = primeira_linha(Grid1); linha < Grid1->rowCount(); ++linha)
@@ -171,19 +171,15 @@ void FrmPromocao::muda_situacao(const Mudanca& m)
     const QString codigo = QString::number(classe);
     const QString mostrada = texto_da_celula(Grid1, Grid1->currentRow(), 3);
     // The class and its enrollments change together or not at all, under the class's lock and only while
-    // its state is still the one the list shows.
-    const bool feito = muda_estado_da_turma(
-        classe, [&](const QString& situacao) { return situacao == mostrada; }, m.situacao, [&] {
-        comando_sql = m.matriculas + codigo;
-        return executa_comando(comando_sql);
-    });
-    if (!feito) {
-        if (motivo_da_falha(erro_banco()) == MotivoFalha::MudouDesdeMostrado)
-            avisa_falha_banco(erro_banco(), "A classe não foi alterada: outro computador mudou a sua situação "
-                                            "depois que a lista a mostrou.");
-        else
-            avisa_falha_banco(erro_banco(), "A classe não foi alterada: o banco de dados recusou a operação.");
-    }
+    // its state is still the one the list shows; the list then shows the class as stored.
+    grava_sobre_o_mostrado(
+        [&] {
+            return muda_estado_da_turma(classe, mostrada, m.situacao, [&] {
+                comando_sql = m.matriculas + codigo;
+                return executa_comando(comando_sql);
+            });
+        },
+        {}, "A classe não foi alterada.", "A classe não foi alterada: o banco de dados recusou a operação.");
     mostra_situacao(classe);
 }
 
@@ -194,7 +190,7 @@ void FrmPromocao::mostra_situacao(qint32 classe)
     const int linha = Grid1->currentRow();
     Registros r;
     if (codigo_da_linha(Grid1, linha) != classe ||
-        !r.abre("select csituacao from periodo_cursos_classes where ncodigo = " + QString::number(classe), {}, true) ||
+        !r.abre("select csituacao from periodo_cursos_classes where ncodigo = " + QString::number(classe)) ||
         r.vazio()) {
         mostra_cursos();
         return;

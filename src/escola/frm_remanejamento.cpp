@@ -58,7 +58,7 @@ bool FrmRemanejamento::analisa_dados()
     }
 
     comando_sql = "select nperiodo_curso from periodo_cursos_classes where ncodigo in (" + origem + "," + destino + ")";
-    if (!registros.abre(comando_sql))
+    if (!leu_ou_avisa(registros.abre(comando_sql)))
         return false;
     const bool mesmo_curso = registros.RecordCount() == 2 && !registros.campo(0, 0).isNull() &&
                              registros.campo(0, 0) == registros.campo(1, 0);
@@ -75,7 +75,7 @@ bool FrmRemanejamento::analisa_dados()
                   "disciplinas_professores_classes d where d.nperiodo_curso_classe = " + destino +
                   " plan (d index (fk_aulas_classe)))) "
                   "from disciplinas_professores_classes where nperiodo_curso_classe = " + origem;
-    if (!registros.abre(comando_sql))
+    if (!leu_ou_avisa(registros.abre(comando_sql)))
         return false;
     const bool compativeis = registros.campo(0, 0).toInt() == registros.campo(0, 1).toInt();
     registros.fecha();
@@ -105,14 +105,14 @@ bool FrmRemanejamento::grava_remanejamento()
         if (!executa_sobre_o_mostrado(comando_sql, {matricula_.versao}))
             return false;
         comando_sql = "select naluno,ddata_matricula from alunos_classe where ncodigo = " + antiga;
-        if (!registros.abre(comando_sql, {}, true))
+        if (!registros.abre(comando_sql))
             return false;
         const QVariant aluno = registros.campo(0, 0), data = registros.campo(0, 1);
 
         // The new enrollment's key is taken first, so that its insert runs as a statement whose refusal
         // (a destination class no longer in progress) comes back with the database's reason.
         comando_sql = "select gen_id(codigo_alunos_classe, 1) from rdb$database";
-        if (!registros.abre(comando_sql, {}, true) || registros.vazio())
+        if (!registros.abre(comando_sql) || registros.vazio())
             return false;
         const QString nova = registros.campo(0, 0).toString();
         registros.fecha();
@@ -208,7 +208,7 @@ QString FrmDesfazRemanejamento::comando(qint16 ano)
 void FrmDesfazRemanejamento::mostra_remanejados()
 {
     comando_sql = comando(ano_letivo_atual);
-    const bool ok = registros.abre(comando_sql);
+    const bool ok = leu_ou_avisa(registros.abre(comando_sql));
     preenche_grade(Grid1, ok ? registros.linhas() : QVector<QVariantList>{},
                    {{"", "", "Aluno", "Curso de origem", "", "Curso de destino"},
                     {0, 0, 3000, 4100, 0, 4100, 0, 0},

@@ -86,7 +86,7 @@ FrmRematricula::FrmRematricula(QWidget* pai) : QDialog(pai)
 
     // The destination years: the selected year and the later ones, none chosen at first.
     comando_sql = "select nano from ano_letivo where nano >= " + QString::number(ano_letivo_atual);
-    registros.abre(comando_sql);
+    leu_ou_avisa(registros.abre(comando_sql));
     for (const QVariantList& linha : registros.linhas())
         Combo2->addItem(linha.value(0).toString());
     registros.fecha();
@@ -128,7 +128,7 @@ void FrmRematricula::escolhe_origem()
     if (classe == 0)
         return;
     comando_sql = "select csituacao from periodo_cursos_classes where ncodigo = " + QString::number(classe);
-    if (!registros.abre(comando_sql))
+    if (!leu_ou_avisa(registros.abre(comando_sql)))
         return;
     const QString situacao = registros.vazio() ? QString() : registros.campo(0, 0).toString();
     registros.fecha();
@@ -150,7 +150,7 @@ void FrmRematricula::mostra_aprovados()
                   "alunos_classe.nperiodo_curso_classe = periodo_cursos_classes.ncodigo and "
                   "periodo_cursos_classes.ncodigo = " +
                   QString::number(ncurso_origem);
-    registros.abre(comando_sql);
+    leu_ou_avisa(registros.abre(comando_sql));
     for (const QVariantList& linha : registros.linhas()) {
         if (linha.value(2).toString() != "Aprovado")
             continue;
@@ -192,7 +192,7 @@ bool FrmRematricula::verifica_rematricula()
                   "periodo_cursos where periodo_cursos_classes.nperiodo_curso = periodo_cursos.ncodigo and "
                   "periodo_cursos_classes.ncodigo in (" +
                   QString::number(ncurso_origem) + "," + QString::number(ncurso_destino) + ")";
-    if (!registros.abre(comando_sql, {}, true)) {
+    if (!registros.abre(comando_sql)) {
         trata_erro(registros.erro());
         return false;
     }
@@ -225,20 +225,20 @@ void FrmRematricula::rematricula()
     // origin's), so that two desktops re-enrolling into it go one after the other; the origin must still be
     // closed with every ticked student approved, as the list showed it. A student already attending the
     // destination is left as he is.
-    const bool gravou = transacao_da_turma(ncurso_destino, [&](const QString&) {
+    const auto passos = [&](const QString&) {
         ja_cursando.clear();
         matriculados = 0;
         QString origem;
         if (!trava_outra_turma(ncurso_origem, origem))
             return false;
         if (origem != "Finalizada")
-            return mudou_desde_mostrado("a classe de origem foi reaberta");
+            return mudou_desde_mostrado("Outro computador reabriu a classe de origem depois que ela foi mostrada.");
         // The students of a class in a situation, as stored now.
         const auto alunos_em = [](qint32 classe, const QString& situacao, QSet<qint32>& alunos) {
             Registros r;
             if (!r.abre("select naluno from alunos_classe where nperiodo_curso_classe = " + QString::number(classe) +
                             " and csituacao = ?",
-                        {situacao}, true))
+                        {situacao}))
                 return false;
             for (const QVariantList& linha : r.linhas())
                 alunos << linha.value(0).toInt();
@@ -253,7 +253,8 @@ void FrmRematricula::rematricula()
                 continue;
             const qint32 aluno = item->data(Qt::UserRole).toInt();
             if (!aprovados.contains(aluno))
-                return mudou_desde_mostrado("a situação de um aluno da classe de origem mudou");
+                return mudou_desde_mostrado("Outro computador mudou a situação de um aluno da classe de origem depois que "
+                                            "ela foi mostrada.");
             if (cursando.contains(aluno)) {
                 ja_cursando << item->text();
                 continue;
@@ -273,16 +274,10 @@ void FrmRematricula::rematricula()
             ++matriculados;
         }
         return true;
-    });
-    if (!gravou) {
-        if (motivo_da_falha(erro_banco()) == MotivoFalha::MudouDesdeMostrado) {
-            avisa_falha_banco(erro_banco(), "Nenhum aluno foi rematriculado.");
-            recarrega_origem();
-        } else {
-            trata_erro(erro_banco());
-        }
+    };
+    if (!grava_sobre_o_mostrado([&] { return transacao_da_turma(ncurso_destino, passos); },
+                                [this] { recarrega_origem(); }, "Nenhum aluno foi rematriculado."))
         return;
-    }
     if (ja_cursando.isEmpty())
         mensagem("Ok! Os alunos foram rematriculados com sucesso!", "Velinor");
     else
@@ -298,9 +293,9 @@ void FrmRematricula::rematricula()
 // After a refusal: the origin as stored now. A class no longer closed is no longer an origin.
 void FrmRematricula::recarrega_origem()
 {
-    const QVariant situacao = valor_unico("select csituacao from periodo_cursos_classes where ncodigo = " +
-                                          QString::number(ncurso_origem));
-    if (situacao.toString() != "Finalizada") {
+    Registros r;
+    leu_ou_avisa(r.abre("select csituacao from periodo_cursos_classes where ncodigo = " + QString::number(ncurso_origem)));
+    if (r.campo(0, 0).toString() != "Finalizada") {
         ncurso_origem = 0;
         TextCurso->clear();
         List1->clear();

@@ -145,7 +145,7 @@ void frmDesfazTransferencia::mostra_transferidos()
                   "alunos index (pk_alunos), cursos index (pk_cursos), classes index (pk_classes), "
                   "periodos index (pk_periodos), transferencias index (fk_transferencias_matricula), "
                   "escolas index (pk_escolas))";
-    const bool ok = registros.abre(comando_sql);
+    const bool ok = leu_ou_avisa(registros.abre(comando_sql));
     preenche_grade(Grid1, ok ? registros.linhas() : QVector<QVariantList>{},
                    {{"", "Aluno", "Curso", "Classe", "Período", "Data", "Escola"},
                     {0, 3000, 3000, 600, 1500, 1000, 2000, 0, 0, 0},

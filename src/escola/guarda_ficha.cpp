@@ -2,6 +2,7 @@
 #include "consultas.h"
 #include "nucleo/banco.h"
 #include "nucleo/dialogos.h"
+#include "nucleo/funcoes.h"
 #include "nucleo/globais.h"
 
 namespace {
@@ -11,7 +12,7 @@ bool conta(const QString& sql)
     comando_sql = sql;
     const QVariant v = valor_unico(sql);
     contador = qint32(v.toInt());
-    return v.isValid();
+    return leu_ou_avisa(v.isValid());  // a count always has its row
 }
 }
 

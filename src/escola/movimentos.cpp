@@ -104,7 +104,7 @@ void JanelaMovimento::escolhe_matricula(QLineEdit* caixa)
     matricula_ = {};
     if (codigo_aluno_escolhido == 0)
         return;
-    if (!le_matricula(codigo_aluno_escolhido, matricula_)) {
+    if (!leu_ou_avisa(le_matricula(codigo_aluno_escolhido, matricula_))) {
         codigo_aluno_escolhido = 0;
         caixa->clear();
     }
@@ -114,7 +114,7 @@ void JanelaMovimento::rele_matricula()
 {
     const qint32 codigo = matricula_.codigo;
     matricula_ = {};
-    le_matricula(codigo, matricula_);
+    leu_ou_avisa(le_matricula(codigo, matricula_));
 }
 
 // --- the undo lists --------------------------------------------------------------------------------

@@ -22,8 +22,8 @@ struct MatriculaMostrada {
     // "Cursando" is the only situation a move starts from.
     bool cursando() const { return codigo != 0 && situacao == "Cursando"; }
 };
-// Reads the enrollment as stored now into m. False when the database could not be read: the clerk is
-// told so, and m is left empty; it says nothing of the student's situation.
+// Reads the enrollment as stored now into m. False when the database could not be read (erro_banco() says
+// why; the caller tells the clerk), and m is left empty; it says nothing of the student's situation.
 bool le_matricula(qint32 codigo, MatriculaMostrada& m);
 
 // A borderless task window: a title, rows of a locked box with its "..." lookup button, a row of buttons.

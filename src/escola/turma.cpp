@@ -19,8 +19,7 @@ bool tenta_na_turma(const std::function<bool(const std::function<bool()>&)>& rod
     return feita;
 }
 
-const char* const TURMA_EXCLUIDA = "a turma foi excluída";
-const char* const EM_ANDAMENTO = "Em andamento";
+const char* const TURMA_EXCLUIDA = "Outro computador excluiu esta classe depois que ela foi mostrada.";
 }  // namespace
 
 bool trava_outra_turma(qint32 classe, QString& situacao)
@@ -31,7 +30,7 @@ bool trava_outra_turma(qint32 classe, QString& situacao)
     if (linhas_afetadas() == 0)
         return mudou_desde_mostrado(TURMA_EXCLUIDA);
     Registros r;
-    if (!r.abre("select csituacao from periodo_cursos_classes where ncodigo = " + codigo, {}, true))
+    if (!r.abre("select csituacao from periodo_cursos_classes where ncodigo = " + codigo))
         return false;
     situacao = r.campo(0, 0).toString();
     return true;
@@ -52,7 +51,7 @@ bool transacao_preparada_da_turma(TravaDaTurma& t, qint32 classe,
         if (linhas_afetadas() == 0)
             return mudou_desde_mostrado(TURMA_EXCLUIDA);
         Registros r;
-        if (!t.le.abre(r, {classe}, true))
+        if (!t.le.abre(r, {classe}))
             return false;
         situacao = r.campo(0, 0).toString();
         return true;
@@ -60,21 +59,18 @@ bool transacao_preparada_da_turma(TravaDaTurma& t, qint32 classe,
     return tenta_na_turma(transacao_preparada, trava, passos);
 }
 
-bool muda_estado_da_turma(qint32 classe, const std::function<bool(const QString& situacao)>& como_mostrada,
-                          const QString& nova, const std::function<bool()>& tambem)
+bool muda_estado_da_turma(qint32 classe, const QVariant& mostrada, const QString& nova,
+                          const std::function<bool()>& tambem)
 {
-    return transacao_da_turma(classe, [&](const QString& situacao) {
-        if (!como_mostrada(situacao))
-            return mudou_desde_mostrado("a situação da classe mudou");
-        const auto muda = [&] {
-            return executa_comando("update periodo_cursos_classes set csituacao = ? where ncodigo = " +
-                                       QString::number(classe),
-                                   {nova});
-        };
-        // The database refuses an enrollment "Cursando" in a class not in progress: a class that opens does
-        // so before its enrollments change, one that closes after.
-        if (nova == EM_ANDAMENTO)
-            return muda() && (!tambem || tambem());
-        return (!tambem || tambem()) && muda();
+    const bool abre = nova == "Em andamento";
+    return transacao_da_turma(classe, [&](const QString&) {
+        if (!abre && tambem && !tambem())
+            return false;
+        if (!executa_sobre_o_mostrado("update periodo_cursos_classes set csituacao = ? where ncodigo = ? and "
+                                      "csituacao is not distinct from cast(? as varchar(60))",
+                                      {nova, classe, mostrada},
+                                      "Outro computador mudou a situação desta classe depois que ela foi mostrada."))
+            return false;
+        return !abre || !tambem || tambem();
     });
 }

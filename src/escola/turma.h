@@ -37,9 +37,10 @@ struct TravaDaTurma {
 bool transacao_preparada_da_turma(TravaDaTurma& t, qint32 classe,
                                   const std::function<bool(const QString& situacao)>& passos);
 
-// Finalising, reopening, promoting a class: under its lock, the class's state as stored must still be what
-// the window showed (como_mostrada tells), else it fails as mudou_desde_mostrado() with nothing written;
-// then tambem runs (checks, the enrollments' changes; false rolls all back) and the state becomes nova
-// (a class reopened, "Em andamento", becomes so first, and tambem runs after).
-bool muda_estado_da_turma(qint32 classe, const std::function<bool(const QString& situacao)>& como_mostrada,
-                          const QString& nova, const std::function<bool()>& tambem = {});
+// Finalising, reopening, promoting a class: under its lock, the state becomes nova by a write whose
+// condition is the state the window showed (mostrada, null for none), else it fails as mudou_desde_mostrado()
+// with nothing written; tambem runs in the same transaction (checks, the enrollments' changes; false rolls all back).
+// A class is opened before its enrollments attend it again, and closed after they have left it: tambem
+// runs after the state's write when nova is "Em andamento", before it otherwise.
+bool muda_estado_da_turma(qint32 classe, const QVariant& mostrada, const QString& nova,
+                          const std::function<bool()>& tambem = {});

@@ -126,7 +126,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Registros r;
-    if (!r.abre("select count(*) from usuarios", {}, true) || r.vazio()) {
+    if (!r.abre("select count(*) from usuarios") || r.vazio()) {
         avisa("cria_usuario: não foi possível ler os usuários: " + r.erro());
         return 1;
     }

@@ -1,6 +1,5 @@
 #include "banco.h"
 #include "contagem_aparte.h"
-#include "funcoes.h"
 #include "pasta_de_trava.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -429,36 +428,39 @@ MotivoFalha motivo_da_falha(const QString& descricao)
     return MotivoFalha::Recusa;
 }
 
-QString descricao_mudou_desde_mostrado(const QString& detalhe)
+QString descricao_mudou_desde_mostrado(const QString& o_que)
 {
-    return descricao_erro_banco(SQLCODE_MUDOU_DESDE_MOSTRADO,
-                                detalhe.isEmpty() ? QString("o registro mudou depois de mostrado") : detalhe);
+    return descricao_erro_banco(SQLCODE_MUDOU_DESDE_MOSTRADO, o_que.isEmpty() ? QString(MUDOU_DESDE_MOSTRADO) : o_que);
 }
 
-bool mudou_desde_mostrado(const QString& detalhe)
+bool mudou_desde_mostrado(const QString& o_que)
 {
-    ultimo_erro = descricao_mudou_desde_mostrado(detalhe);
+    ultimo_erro = descricao_mudou_desde_mostrado(o_que);
     return false;
 }
 
 namespace {
 // The outcome of a write over what a window showed, from whether it ran and the rows it changed.
-bool sobre_o_mostrado(bool rodou, const QString& sql)
+bool sobre_o_mostrado(bool rodou, const QString& sql, const QString& o_que)
 {
     if (rodou && afetadas > 0)
         return true;
     // An update conflict: the row was changed by a transaction committed after this one began; this one
     // still saw the version shown, so the condition matched.
-    if (!rodou && !ultimo_erro.section(':', 1).toLower().contains("update conflicts"))
+    const QString motor = rodou ? QString() : ultimo_erro.section(':', 1);
+    if (!rodou && !motor.toLower().contains("update conflicts"))
         return false;
     ultimo_comando = sql;
-    return mudou_desde_mostrado();
+    mudou_desde_mostrado(o_que);
+    if (!motor.isEmpty())
+        ultimo_erro += "\n\n" + motor;  // the engine's own text, for the details
+    return false;
 }
 }  // namespace
 
-bool executa_sobre_o_mostrado(const QString& sql, const QVariantList& valores)
+bool executa_sobre_o_mostrado(const QString& sql, const QVariantList& valores, const QString& o_que)
 {
-    return sobre_o_mostrado(executa_comando(sql, valores), sql);
+    return sobre_o_mostrado(executa_comando(sql, valores), sql, o_que);
 }
 
 int espera_maxima_ms() { return espera_ms; }
@@ -470,19 +472,19 @@ void define_observador_comandos(std::function<void(const QString&)> observador)
 
 // --- statements ------------------------------------------------------------------------------------
 
-bool Registros::abre(const QString& sql, const QVariantList& valores, bool silencioso)
+bool Registros::abre(const QString& sql, const QVariantList& valores)
 {
     QSqlQuery q(conexao());
     q.setForwardOnly(true);
-    return le(q, sql, valores, true, silencioso);
+    return le(q, sql, valores, true);
 }
 
-bool Registros::le(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar, bool silencioso)
+bool Registros::le(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar)
 {
     fecha();
     QString erro;
     if (!roda(q, sql, valores, preparar, erro))
-        return falhou(erro, erro.section(':', 1), sql, silencioso);
+        return falhou(erro, sql);
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         nomes_ << r.fieldName(i);
@@ -501,20 +503,17 @@ bool Registros::le(QSqlQuery& q, const QString& sql, const QVariantList& valores
             break;
     }
     if (q.lastError().isValid())  // failed while the rows were read
-        return falhou(descreve(q.lastError()), q.lastError().text(), sql, silencioso);
+        return falhou(descreve(q.lastError()), sql);
     aberto_ = true;
     return true;
 }
 
-bool Registros::falhou(const QString& descricao, const QString& texto, const QString& sql, bool silencioso)
+bool Registros::falhou(const QString& descricao, const QString& sql)
 {
-    Q_UNUSED(texto);
     fecha();
     erro_ = descricao;
     ultimo_erro = erro_;
     ultimo_comando = sql;
-    if (!silencioso)
-        avisa_falha_banco(erro_, "Não foi possível ler o banco de dados.");
     return false;
 }
 
@@ -569,14 +568,6 @@ bool executa_comando(const QString& sql, const QVariantList& valores)
 {
     QSqlQuery q(conexao());
     return executa_em(q, sql, valores, true);
-}
-
-bool executa_ou_avisa(const QString& sql, const QVariantList& valores)
-{
-    if (executa_comando(sql, valores))
-        return true;
-    avisa_falha_banco(ultimo_erro);
-    return false;
 }
 
 QString erro_banco() { return ultimo_erro; }
@@ -1120,7 +1111,7 @@ void ComandoPreparado::define(const QString& sql)
     p_.reset();
 }
 
-bool ComandoPreparado::abre(Registros& r, const QVariantList& valores, bool silencioso)
+bool ComandoPreparado::abre(Registros& r, const QVariantList& valores)
 {
     r.fecha();
     if (roda(valores, &r.linhas_)) {
@@ -1128,7 +1119,7 @@ bool ComandoPreparado::abre(Registros& r, const QVariantList& valores, bool sile
         r.aberto_ = true;
         return true;
     }
-    return r.falhou(ultimo_erro, QString(), sql_, silencioso);
+    return r.falhou(ultimo_erro, sql_);
 }
 
 bool ComandoPreparado::executa(const QVariantList& valores)
@@ -1137,9 +1128,9 @@ bool ComandoPreparado::executa(const QVariantList& valores)
     return roda(valores, nullptr);
 }
 
-bool ComandoPreparado::executa_sobre_o_mostrado(const QVariantList& valores)
+bool ComandoPreparado::executa_sobre_o_mostrado(const QVariantList& valores, const QString& o_que)
 {
-    return sobre_o_mostrado(executa(valores), sql_);
+    return sobre_o_mostrado(executa(valores), sql_, o_que);
 }
 
 bool ComandoPreparado::roda(const QVariantList& valores, QVector<QVariantList>* linhas)
@@ -1193,7 +1184,7 @@ QString plano_do_comando(const QString& sql)
 ConsultaPreparada::ConsultaPreparada(QString sql) : sql_(std::move(sql)) {}
 ConsultaPreparada::~ConsultaPreparada() = default;
 
-bool ConsultaPreparada::abre(Registros& r, const QVariantList& valores, bool silencioso)
+bool ConsultaPreparada::abre(Registros& r, const QVariantList& valores)
 {
     r.fecha();
     if (cursor_.abre(sql_, valores)) {
@@ -1204,5 +1195,5 @@ bool ConsultaPreparada::abre(Registros& r, const QVariantList& valores, bool sil
             return true;
         }
     }
-    return r.falhou(cursor_.erro(), QString(), sql_, silencioso);
+    return r.falhou(cursor_.erro(), sql_);
 }

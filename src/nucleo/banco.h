@@ -81,22 +81,36 @@ inline constexpr int SQLCODE_CARACTERE_DE_CONTROLE = -99002;
 
 // --- writes over what a window showed -----------------------------------------------------------------
 // A write that follows what a window showed carries what was shown in its condition, so that a row another
-// desktop changed or removed since is not written: the version the row had when the window read it
-// (Firebird's rdb$record_version, read with the row: "select t.rdb$record_version as versao, ...") is
-// compared in the where clause ("... where ncodigo = ? and rdb$record_version = ?"). Every change of the
-// row, by any desktop, gives it a new version.
+// desktop changed or removed since is not written, and the check and the write are one statement: no read
+// before it holds anything. The condition is the version the row had when the window read it (Firebird's
+// rdb$record_version, read with the row: "select t.rdb$record_version as versao, ...", compared as
+// "... where ncodigo = ? and rdb$record_version = ?"; every change of the row, by any desktop, gives it a
+// new version), or, for a row the window showed absent, that it is still absent ("insert ... select ...
+// where not exists (...)"). An insert that hangs on a row shown (an exemption of an enrollment) selects
+// from that row with its version: "insert into t (...) select ... from r where r.ncodigo = ? and
+// r.rdb$record_version = ?". A class's state, which a window shows and acts on, is compared as it was
+// shown ("... where ncodigo = ? and csituacao = ?"). Every such write runs through
+// executa_sobre_o_mostrado (or ComandoPreparado::executa_sobre_o_mostrado) and every window reports its
+// refusal through grava_sobre_o_mostrado (nucleo/funcoes.h), so the clerk reads one message.
 //
 // The error description of such a write that found its row changed or removed: its code is none of the
-// database's. motivo_da_falha() tells it as MudouDesdeMostrado, and avisa_falha_banco() says so.
+// database's; its text is what happened, in the clerk's words (then, after a blank line, the engine's own
+// text where the engine told it). motivo_da_falha() tells it as MudouDesdeMostrado.
 inline constexpr int SQLCODE_MUDOU_DESDE_MOSTRADO = -99001;
-QString descricao_mudou_desde_mostrado(const QString& detalhe = {});
-// Ends a step of a transaction whose own read found what the window showed changed or removed: sets
-// erro_banco() to descricao_mudou_desde_mostrado(detalhe) and returns false (the transaction rolls back).
-bool mudou_desde_mostrado(const QString& detalhe = {});
-// Runs an UPDATE or DELETE whose condition carries what the window showed. When it changes no row, or the
-// row was changed by a transaction committed after this one began (update conflict), it fails as
-// mudou_desde_mostrado() with nothing written; other failures as executa_comando.
-bool executa_sobre_o_mostrado(const QString& sql, const QVariantList& valores = {});
+// What is said when nothing more precise is known.
+inline const char* const MUDOU_DESDE_MOSTRADO =
+    "Outro computador alterou ou excluiu este registro depois que ele foi mostrado.";
+QString descricao_mudou_desde_mostrado(const QString& o_que = MUDOU_DESDE_MOSTRADO);
+// Ends a step of a transaction that found what the window showed changed or removed: sets erro_banco() to
+// descricao_mudou_desde_mostrado(o_que) and returns false (the transaction rolls back). o_que names what
+// happened, a sentence in the clerk's words ("Outro computador finalizou esta classe depois que ela foi
+// mostrada.").
+bool mudou_desde_mostrado(const QString& o_que = MUDOU_DESDE_MOSTRADO);
+// Runs an INSERT, UPDATE or DELETE whose condition carries what the window showed. When it changes no row,
+// or the row was changed by a transaction committed after this one began (update conflict), it fails as
+// mudou_desde_mostrado(o_que) with nothing written; other failures as executa_comando.
+bool executa_sobre_o_mostrado(const QString& sql, const QVariantList& valores = {},
+                              const QString& o_que = MUDOU_DESDE_MOSTRADO);
 
 // A statement that writes waits at most this long for a row another desktop holds; then it is cancelled
 // and fails as a concurrency failure with nothing written.
@@ -109,9 +123,9 @@ void define_observador_comandos(std::function<void(const QString&)> observador);
 // --- queries: every row read at once into memory ----------------------------------------------------
 class Registros {
 public:
-    // Runs the query with its bound values. On failure the rows are empty, erro() holds the description,
-    // and (unless silencioso) the failure is reported to the user, the statement in the details.
-    bool abre(const QString& sql, const QVariantList& valores = {}, bool silencioso = false);
+    // Runs the query with its bound values. On failure the rows are empty and erro() (and erro_banco(),
+    // comando_do_erro()) hold the description and the statement; nothing is shown (the window reports).
+    bool abre(const QString& sql, const QVariantList& valores = {});
     void fecha();
     int RecordCount() const { return int(linhas_.size()); }
     bool vazio() const { return linhas_.isEmpty(); }
@@ -130,9 +144,9 @@ private:
     friend class ComandoPreparado;
     friend class ConsultaPreparada;
     // Runs q (preparing it first when asked) and reads its rows.
-    bool le(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar, bool silencioso);
-    // A failed read: no rows, the description kept and (unless silencioso) the statement reported.
-    bool falhou(const QString& descricao, const QString& texto, const QString& sql, bool silencioso);
+    bool le(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar);
+    // A failed read: no rows, the description and the statement kept for the caller.
+    bool falhou(const QString& descricao, const QString& sql);
     QStringList nomes_;
     QVector<QVariantList> linhas_;
     QString erro_;
@@ -146,16 +160,14 @@ inline Registros registros2;
 // trata_erro; nothing is shown here (the caller reports it). A row held by another desktop is waited for
 // espera_maxima_ms() at most.
 bool executa_comando(const QString& sql, const QVariantList& valores = {});
-// Same, and reports a failure to the user through the shared reporter (for statements that no handler
-// traps).
-bool executa_ou_avisa(const QString& sql, const QVariantList& valores = {});
 // Description of the last failed statement ("SQLCODE=<code>:<text>").
 QString erro_banco();
 // The text of the last failed statement (for the details of the message that reports it).
 QString comando_do_erro();
 // Rows changed by the last statement of executa_comando.
 int linhas_afetadas();
-// First column of the first row of a query (a count, a generator value); invalid on failure.
+// First column of the first row of a query (a count, a generator value); invalid on failure (erro_banco()
+// says why, nothing is shown).
 QVariant valor_unico(const QString& sql, const QVariantList& valores = {});
 
 // Runs several statements as one: all of them or none. passos returns false to roll back.
@@ -174,8 +186,8 @@ bool transacao_preparada(const std::function<bool()>& passos);
 // A statement prepared once, for as long as the window that runs it (the grade sheet saves every student
 // with the same few statements), and run again with other values in transacao_preparada(); on its own,
 // it runs in a transaction of its own. After the connection is opened again it is prepared again.
-// Failures as those of Registros::abre and executa_comando: erro_banco() and comando_do_erro(), the
-// reports, a row held by another desktop waited for espera_maxima_ms() at most.
+// Failures as those of Registros::abre and executa_comando: erro_banco() and comando_do_erro(), nothing
+// shown, a row held by another desktop waited for espera_maxima_ms() at most.
 class ComandoPreparado {
 public:
     explicit ComandoPreparado(QString sql = {});
@@ -184,12 +196,12 @@ public:
     ComandoPreparado& operator=(const ComandoPreparado&) = delete;
     void define(const QString& sql);
     const QString& sql() const { return sql_; }
-    // A query: its rows into r, as r.abre(sql(), valores, silencioso) would read them.
-    bool abre(Registros& r, const QVariantList& valores = {}, bool silencioso = false);
+    // A query: its rows into r, as r.abre(sql(), valores) would read them.
+    bool abre(Registros& r, const QVariantList& valores = {});
     // An INSERT, UPDATE or DELETE.
     bool executa(const QVariantList& valores = {});
-    // An UPDATE or DELETE whose condition carries what a window showed, as executa_sobre_o_mostrado().
-    bool executa_sobre_o_mostrado(const QVariantList& valores = {});
+    // A write whose condition carries what a window showed, as executa_sobre_o_mostrado().
+    bool executa_sobre_o_mostrado(const QVariantList& valores = {}, const QString& o_que = MUDOU_DESDE_MOSTRADO);
 
 private:
     bool roda(const QVariantList& valores, QVector<QVariantList>* linhas);
@@ -234,7 +246,7 @@ private:
 // A query kept prepared for as long as the window that reads with it (the grade sheet reads the same
 // few queries for every student): a CursorLeitura read whole at each run, so each run sees what was
 // committed before it, but not what an open transacao() has written. After the connection is opened
-// again it is prepared again. Rows, names, failures and reports as Registros::abre.
+// again it is prepared again. Rows, names and failures as Registros::abre.
 class ConsultaPreparada {
 public:
     explicit ConsultaPreparada(QString sql);
@@ -242,7 +254,7 @@ public:
     ConsultaPreparada(const ConsultaPreparada&) = delete;
     ConsultaPreparada& operator=(const ConsultaPreparada&) = delete;
     const QString& sql() const { return sql_; }
-    bool abre(Registros& r, const QVariantList& valores = {}, bool silencioso = false);
+    bool abre(Registros& r, const QVariantList& valores = {});
 
 private:
     QString sql_;

@@ -196,7 +196,7 @@ namespace {
 // fail the same way.
 bool fora_de_alcance_avisado = false;
 
-QString motivo_em_palavras(MotivoFalha motivo)
+QString motivo_em_palavras(MotivoFalha motivo, const QString& descricao)
 {
     switch (motivo) {
     case MotivoFalha::Concorrencia:
@@ -205,9 +205,8 @@ QString motivo_em_palavras(MotivoFalha motivo)
     case MotivoFalha::ForaDeAlcance:
         return "O banco de dados não está acessível: verifique a rede e se o servidor está ligado, e tente "
                "novamente.";
-    case MotivoFalha::MudouDesdeMostrado:
-        return "Outro computador alterou ou excluiu este registro depois que ele foi mostrado. A janela mostra "
-               "agora o que está gravado.";
+    case MotivoFalha::MudouDesdeMostrado:  // the description's text says what happened
+        return descricao.section(':', 1).section("\n\n", 0, 0).trimmed() + " A janela mostra agora o que está gravado.";
     case MotivoFalha::TextoLongo:
         return "Um dos textos é longo demais para o seu campo (ou um número é grande demais). Por favor "
                "verifique.";
@@ -239,7 +238,7 @@ void avisa_falha_banco(const QString& descricao, const QString& contexto)
     QString detalhes = banco;
     if (!banco.isEmpty() && !comando_do_erro().isEmpty())
         detalhes += "\n\n" + comando_do_erro();
-    QString aviso = (contexto.isEmpty() ? "Nada foi gravado." : contexto) + "\n\n" + motivo_em_palavras(motivo);
+    QString aviso = (contexto.isEmpty() ? "Nada foi gravado." : contexto) + "\n\n" + motivo_em_palavras(motivo, descricao);
     if (motivo == MotivoFalha::CaractereDeControle)
         aviso += "\n\nO texto: " + banco;
     const Icone icone = motivo == MotivoFalha::Concorrencia || motivo == MotivoFalha::TextoLongo ||
@@ -254,23 +253,42 @@ void avisa_falha_banco(const QString& descricao, const QString& contexto)
     }
 }
 
-bool grava_sobre_o_mostrado(const QString& sql, QVariantList valores, const QVariant& versao,
-                            const std::function<void()>& mostra_gravado, const QString& contexto)
+bool grava_sobre_o_mostrado(const std::function<bool()>& escrita, const std::function<void()>& mostra_gravado,
+                            const QString& contexto, const QString& outra_falha)
 {
-    comando_sql = sql;
-    if (!versao.isNull() && executa_sobre_o_mostrado(sql, valores << versao))
+    if (escrita())
         return true;
-    if (versao.isNull())
-        mudou_desde_mostrado();
     const QString erro = erro_banco();
     if (motivo_da_falha(erro) != MotivoFalha::MudouDesdeMostrado) {
-        trata_erro(erro);
+        if (outra_falha.isEmpty())
+            trata_erro(erro);
+        else
+            avisa_falha_banco(erro, outra_falha);
         return false;
     }
     if (mostra_gravado)
         mostra_gravado();
     avisa_falha_banco(erro, contexto);
     return false;
+}
+
+bool grava_sobre_o_mostrado(const QString& sql, QVariantList valores, const QVariant& versao,
+                            const std::function<void()>& mostra_gravado, const QString& contexto)
+{
+    comando_sql = sql;
+    return grava_sobre_o_mostrado(
+        [&] {
+            // a window that holds no version of the row (it was gone when read) writes nothing over it
+            return versao.isNull() ? mudou_desde_mostrado() : executa_sobre_o_mostrado(sql, valores << versao);
+        },
+        mostra_gravado, contexto);
+}
+
+bool leu_ou_avisa(bool lido)
+{
+    if (!lido)
+        avisa_falha_banco(erro_banco(), "Não foi possível ler o banco de dados.");
+    return lido;
 }
 
 QString nome_proprio(const QString& texto)

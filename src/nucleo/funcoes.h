@@ -41,13 +41,24 @@ void trata_erro(const QString& descricao);
 // a text too long for its field); the database's own text and
 // the statement go to the message's details. A database out of reach is said once per action.
 void avisa_falha_banco(const QString& descricao, const QString& contexto = {});
-// A window's update or delete of a row it showed: sql ends with "rdb$record_version = ?", which versao
-// (the version the row had when shown) completes after valores. When the row was changed or removed
-// since (or the window holds no version of it), nothing is written, mostra_gravado runs so that the window
-// shows what is stored, and then the clerk is told why under contexto ("Nada foi gravado." when empty);
-// any other failure goes to trata_erro. True when written.
+// The one way a window writes over what it showed (nucleo/banco.h, "writes over what a window showed").
+// escrita runs the write: one statement through executa_sobre_o_mostrado, or a transaction whose writes
+// carry what was shown in their condition (and whose steps end with mudou_desde_mostrado() where their own
+// check finds it changed). Written: true. Refused because what the window showed changed since: nothing
+// was written; mostra_gravado runs, so that the window shows what is stored beside what the clerk typed
+// (the typed text stays where the window can keep it), and then the clerk is told, under contexto
+// ("Nada foi gravado." when empty), what happened. Any other failure is told by trata_erro, or under
+// outra_falha when given, as avisa_falha_banco tells it.
+bool grava_sobre_o_mostrado(const std::function<bool()>& escrita, const std::function<void()>& mostra_gravado,
+                            const QString& contexto = {}, const QString& outra_falha = {});
+// The same for one update or delete of a row the window showed: sql ends with "rdb$record_version = ?",
+// which versao (the version the row had when shown) completes after valores; a window that holds no version
+// of the row (it was gone when read) writes nothing.
 bool grava_sobre_o_mostrado(const QString& sql, QVariantList valores, const QVariant& versao,
                             const std::function<void()>& mostra_gravado, const QString& contexto = {});
+// After a window's read (Registros::abre, a prepared query): when lido is false, the clerk is told that the
+// database could not be read, with why (erro_banco()) and the statement in the details. Returns lido.
+bool leu_ou_avisa(bool lido);
 // First letter of every blank-separated word upper case, the rest lower case.
 QString nome_proprio(const QString& texto);
 

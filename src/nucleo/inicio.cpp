@@ -92,7 +92,7 @@ bool conecta_pelo_arquivo()
     // A connection is only usable when it can read the schema's tables: the embedded engine opens the
     // file under any user name, and a user without rights could use none of the windows.
     const bool ok = le_arquivo_conexao(pasta_programas(), dados) && abre_conexao(dados, &erro) &&
-                    registros.abre("select first 1 ncodigo from sistema", {}, true);
+                    registros.abre("select first 1 ncodigo from sistema");
     registros.fecha();
     instala_fim_por_sinal();
     if (!ok) {

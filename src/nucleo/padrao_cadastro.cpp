@@ -328,7 +328,7 @@ void PadraoCadastro::mostra_dados(const QString& sql)
     comando_sql = sql;
     codigo_mostrado_ = 0;
     versao_mostrada_ = QVariant();
-    if (!registros.abre(sql, {}, true)) {
+    if (!registros.abre(sql)) {
         const QString erro = registros.erro();
         registros.fecha();
         if (def.mostra_erros)

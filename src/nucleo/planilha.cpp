@@ -41,7 +41,7 @@ bool le_resultado_final(qint32 classe, ResultadoDaClasse& r, QString* erro)
     r.classe = classe;
     Registros q;
     const auto le = [&](const QString& sql) {
-        if (q.abre(sql, {classe}, true))
+        if (q.abre(sql, {classe}))
             return true;
         return falha(erro, "Não foi possível ler os resultados da classe: " + q.erro().section(':', 1));
     };

@@ -461,7 +461,7 @@ std::unique_ptr<ControleRelatorio::Documento> ControleRelatorio::prepara()
     if (d->modelo.titulo.isEmpty())
         d->modelo.titulo = QFileInfo(arquivo).completeBaseName();
     Registros r;
-    if (!r.abre(sql_do_modelo(d->modelo, d->formula), {d->formula.codigo}, true)) {
+    if (!r.abre(sql_do_modelo(d->modelo, d->formula), {d->formula.codigo})) {
         avisa_falha_banco(r.erro(), "Não foi possível ler os dados do relatório " + nome + ".");
         return nullptr;
     }

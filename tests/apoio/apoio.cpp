@@ -154,7 +154,7 @@ void DialogosTeste::limpa()
 QVariant consulta(const QString& sql, const QVariantList& valores)
 {
     Registros r;
-    if (!r.abre(sql, valores, true) || r.vazio())
+    if (!r.abre(sql, valores) || r.vazio())
         return {};
     return r.campo(0, 0);
 }
@@ -173,7 +173,7 @@ static int insere(const QString& tabela, const QString& sql, const QVariantList&
 bool codigos_a_partir_de(int n)
 {
     Registros r;
-    if (!r.abre("select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0", {}, true))
+    if (!r.abre("select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0"))
         return false;
     for (const QVariantList& l : r.linhas())
         if (!executa_comando(QString("set generator %1 to %2").arg(l.value(0).toString()).arg(n - 1)))
@@ -289,7 +289,7 @@ Turma turma(int n, int tipo)
 QStringList linhas_em_texto(const QString& sql, const QVariantList& valores, const QString& prefixo)
 {
     Registros reg;
-    if (!reg.abre(sql, valores, true))
+    if (!reg.abre(sql, valores))
         return {"falhou: " + sql};
     QStringList r;
     for (const QVariantList& linha : reg.linhas()) {
