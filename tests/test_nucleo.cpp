@@ -592,14 +592,17 @@ void TesteNucleo::consulta_preparada_ve_o_gravado()
     // the connection closed and opened again: prepared again, not a dead statement
     fecha_conexao();
     DialogosTeste d;
-    QVERIFY(!le.abre(r, {t.matriculas[0]}));
+    QVERIFY(!leu_ou_avisa(le.abre(r, {t.matriculas[0]})));
     QVERIFY(d.registros.last().detalhes.contains("select ncodigo, nchamada"));
     QVERIFY(abre_conexao({banco.arquivo(), "SYSDBA", QString()}));
     QVERIFY(le.abre(r, {t.matriculas[0]}));
     QCOMPARE(r.campo(0, "nchamada").toInt(), 8);
     // a broken query is reported with its statement, as the plain reader does
     ConsultaPreparada errada("select * from tabela_que_nao_existe where ncodigo = ?");
+    d.limpa();
     QVERIFY(!errada.abre(r, {1}));
+    QCOMPARE(d.mensagens(), QStringList());  // the read shows nothing; the window that reads tells the clerk
+    QVERIFY(!leu_ou_avisa(errada.abre(r, {1})));
     QVERIFY(d.registros.last().detalhes.contains("tabela_que_nao_existe"));
     QVERIFY(erro_banco().startsWith("SQLCODE=-204:"));
 }

@@ -357,7 +357,15 @@ void TesteRegistroDeOutroComputador::escrita_sobre_o_mostrado()
         QVERIFY(!mostra_codigo(j.lista(w.get()), codigo));
     }
     const QString contexto = aqui == "grava" ? "Nada foi gravado." : "Nada foi excluído.";
-    QCOMPARE(d.mensagens(), QStringList{contexto + "\n\n" + MOTIVO});
+    // A save whose typed text the boxes no longer show (they show the record as stored) says it after.
+    const QString digitado = "\n\nO que foi digitado e não foi gravado:\n";
+    QCOMPARE(d.mensagens().size(), 1);
+    if (aqui == "grava" && janela != "escola" && janela != "aulas") {
+        QVERIFY2(d.ultima().startsWith(contexto + "\n\n" + MOTIVO + digitado), qPrintable(d.ultima()));
+        QVERIFY2(d.ultima().endsWith(": " + j.valor_meu), qPrintable(d.ultima()));
+    } else {
+        QCOMPARE(d.ultima(), contexto + "\n\n" + MOTIVO);
+    }
     // and the window shows the row as stored
     if (outro == "altera")
         QCOMPARE(j.mostrado(w.get()), j.mostrado_esperado.isEmpty() ? valor_outro : j.mostrado_esperado);
@@ -421,7 +429,8 @@ void TesteRegistroDeOutroComputador::registro_excluido_antes_de_mostrado()
     QCOMPARE(w.valor("cnome"), QString());
     escreve(caixa_da_coluna(&w, "cnome"), "Ana Lima Souza");
     clica(&w, "CmdOk");
-    QCOMPARE(d.mensagens(), QStringList{"Nada foi gravado.\n\n" + MOTIVO});
+    QCOMPARE(d.mensagens(), QStringList{"Nada foi gravado.\n\n" + MOTIVO +
+                                        "\n\nO que foi digitado e não foi gravado:\nNome: Ana Lima Souza"});
     QCOMPARE(linhas_em_texto("select ncodigo, cnome from professores where ncodigo in (?, ?)", {ana, rui}),
              QStringList{QString("%1|Ana Lima").arg(ana)});
 }

@@ -259,11 +259,21 @@ void FrmPeriodoCursosClasse::grava()
         const qint32 codigo = codigo_da_linha(Grid1);
         if (com_titular)
             valores << codigo_professor_escolhido;
+        // Refused: the boxes show the class as stored, and the message repeats the shift and number typed.
+        const QString turno = Text3->text(), numero = Text4->text();
+        const auto nao_mostrado = [this, turno, numero] {
+            QStringList linhas;
+            if (Text3->text() != turno)
+                linhas << "Turno: " + turno;
+            if (Text4->text() != numero)
+                linhas << "N.º da classe: " + numero;
+            return linhas;
+        };
         if (!grava_sobre_o_mostrado(QString("update periodo_cursos_classes set nperiodo_curso = ?, nclasse = ?, "
                                             "cTurno = ?, cNumero = ?") +
                                         (com_titular ? ", ntitular = ?" : "") + " where ncodigo = " +
                                         QString::number(codigo) + " and rdb$record_version = ?",
-                                    valores, versao_da_classe(codigo), [this] { carrega(); }))
+                                    valores, versao_da_classe(codigo), [this] { carrega(); }, {}, nao_mostrado))
             return;
     }
     CmdExcluir->setEnabled(true);

@@ -223,7 +223,9 @@ QString motivo_em_palavras(MotivoFalha motivo, const QString& descricao)
 }
 }  // namespace
 
-void avisa_falha_banco(const QString& descricao, const QString& contexto)
+namespace {
+// The reporter, with fim (when not empty) as the message's last paragraph.
+void avisa(const QString& descricao, const QString& contexto, const QString& fim)
 {
     QString titulo;
     const QString texto = mensagem_do_erro(descricao, titulo);
@@ -241,6 +243,8 @@ void avisa_falha_banco(const QString& descricao, const QString& contexto)
     QString aviso = (contexto.isEmpty() ? "Nada foi gravado." : contexto) + "\n\n" + motivo_em_palavras(motivo, descricao);
     if (motivo == MotivoFalha::CaractereDeControle)
         aviso += "\n\nO texto: " + banco;
+    if (!fim.isEmpty())
+        aviso += "\n\n" + fim;
     const Icone icone = motivo == MotivoFalha::Concorrencia || motivo == MotivoFalha::TextoLongo ||
                                 motivo == MotivoFalha::MudouDesdeMostrado ||
                                 motivo == MotivoFalha::CaractereDeControle
@@ -252,9 +256,13 @@ void avisa_falha_banco(const QString& descricao, const QString& contexto)
         QTimer::singleShot(0, [] { fora_de_alcance_avisado = false; });
     }
 }
+}  // namespace
+
+void avisa_falha_banco(const QString& descricao, const QString& contexto) { avisa(descricao, contexto, {}); }
 
 bool grava_sobre_o_mostrado(const std::function<bool()>& escrita, const std::function<void()>& mostra_gravado,
-                            const QString& contexto, const QString& outra_falha)
+                            const QString& contexto, const QString& outra_falha,
+                            const std::function<QStringList()>& nao_mostrado)
 {
     if (escrita())
         return true;
@@ -268,12 +276,14 @@ bool grava_sobre_o_mostrado(const std::function<bool()>& escrita, const std::fun
     }
     if (mostra_gravado)
         mostra_gravado();
-    avisa_falha_banco(erro, contexto);
+    const QStringList digitado = nao_mostrado ? nao_mostrado() : QStringList();
+    avisa(erro, contexto, digitado.isEmpty() ? QString() : "O que foi digitado e não foi gravado:\n" + digitado.join('\n'));
     return false;
 }
 
 bool grava_sobre_o_mostrado(const QString& sql, QVariantList valores, const QVariant& versao,
-                            const std::function<void()>& mostra_gravado, const QString& contexto)
+                            const std::function<void()>& mostra_gravado, const QString& contexto,
+                            const std::function<QStringList()>& nao_mostrado)
 {
     comando_sql = sql;
     return grava_sobre_o_mostrado(
@@ -281,7 +291,7 @@ bool grava_sobre_o_mostrado(const QString& sql, QVariantList valores, const QVar
             // a window that holds no version of the row (it was gone when read) writes nothing over it
             return versao.isNull() ? mudou_desde_mostrado() : executa_sobre_o_mostrado(sql, valores << versao);
         },
-        mostra_gravado, contexto);
+        mostra_gravado, contexto, {}, nao_mostrado);
 }
 
 bool leu_ou_avisa(bool lido)

@@ -3,6 +3,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -47,15 +48,19 @@ void avisa_falha_banco(const QString& descricao, const QString& contexto = {});
 // check finds it changed). Written: true. Refused because what the window showed changed since: nothing
 // was written; mostra_gravado runs, so that the window shows what is stored beside what the clerk typed
 // (the typed text stays where the window can keep it), and then the clerk is told, under contexto
-// ("Nada foi gravado." when empty), what happened. Any other failure is told by trata_erro, or under
-// outra_falha when given, as avisa_falha_banco tells it.
+// ("Nada foi gravado." when empty), what happened. Where the window shows what is stored in the boxes the
+// clerk typed in, nao_mostrado (run after mostra_gravado) gives what was typed and is no longer shown, one
+// line a box ("Endereço: Rua Nova, 12"): the message ends with it, so the clerk can type it again. Any other
+// failure is told by trata_erro, or under outra_falha when given, as avisa_falha_banco tells it.
 bool grava_sobre_o_mostrado(const std::function<bool()>& escrita, const std::function<void()>& mostra_gravado,
-                            const QString& contexto = {}, const QString& outra_falha = {});
+                            const QString& contexto = {}, const QString& outra_falha = {},
+                            const std::function<QStringList()>& nao_mostrado = {});
 // The same for one update or delete of a row the window showed: sql ends with "rdb$record_version = ?",
 // which versao (the version the row had when shown) completes after valores; a window that holds no version
 // of the row (it was gone when read) writes nothing.
 bool grava_sobre_o_mostrado(const QString& sql, QVariantList valores, const QVariant& versao,
-                            const std::function<void()>& mostra_gravado, const QString& contexto = {});
+                            const std::function<void()>& mostra_gravado, const QString& contexto = {},
+                            const std::function<QStringList()>& nao_mostrado = {});
 // After a window's read (Registros::abre, a prepared query): when lido is false, the clerk is told that the
 // database could not be read, with why (erro_banco()) and the statement in the details. Returns lido.
 bool leu_ou_avisa(bool lido);

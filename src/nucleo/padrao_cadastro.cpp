@@ -356,6 +356,7 @@ void PadraoCadastro::mostra_dados(const QString& sql)
     }
     registros.fecha();
     apos_mostrar();
+    textos_mostrados_ = textos_dos_campos();
 }
 
 void PadraoCadastro::limpa_campos()
@@ -391,9 +392,42 @@ bool PadraoCadastro::escreve_sobre_o_mostrado(const QString& sql, qint32 codigo,
                                               const QString& contexto)
 {
     // A record not shown in the fields (its read failed, or it was gone) has no version to write over.
+    // A save refused shows the record as stored in the fields; what was typed there is said in the message.
+    const QStringList digitados = valores.isEmpty() ? QStringList() : textos_dos_campos();
     return grava_sobre_o_mostrado(sql + QString::number(codigo) + " and rdb$record_version = ?", valores,
                                   codigo == codigo_mostrado_ ? versao_mostrada_ : QVariant(),
-                                  [this, codigo] { mostra_o_gravado(codigo); }, contexto);
+                                  [this, codigo] { mostra_o_gravado(codigo); }, contexto,
+                                  [this, digitados, mostrados = textos_mostrados_] {
+                                      return nao_mostrados(digitados, mostrados);
+                                  });
+}
+
+QStringList PadraoCadastro::textos_dos_campos() const
+{
+    QStringList textos;
+    for (int i = 0; i < def.campos.size(); ++i) {
+        const CampoCadastro& c = def.campos[i];
+        QString t;  // null: a box whose text is never repeated (a password, a hidden or unbound one)
+        if (!c.coluna.isEmpty() && !c.oculto && c.especie != EspecieCampo::Senha)
+            t = valor(c.coluna);
+        textos << t;
+    }
+    return textos;
+}
+
+QStringList PadraoCadastro::nao_mostrados(const QStringList& digitados, const QStringList& mostrados) const
+{
+    QStringList linhas;
+    const QStringList agora = textos_dos_campos();
+    for (int i = 0; i < digitados.size() && i < agora.size(); ++i) {
+        if (digitados[i].isNull() || digitados[i] == agora[i] || digitados[i] == mostrados.value(i))
+            continue;  // not typed over what was shown, or shown again as it was typed
+        QString rotulo = def.campos[i].rotulo.trimmed();
+        if (rotulo.endsWith(':'))
+            rotulo.chop(1);
+        linhas << rotulo + ": " + (digitados[i].isEmpty() ? QString("(vazio)") : digitados[i]);
+    }
+    return linhas;
 }
 
 void PadraoCadastro::mostra_o_gravado(qint32 codigo)

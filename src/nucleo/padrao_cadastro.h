@@ -178,9 +178,15 @@ protected:
     // up to the comparison of the key ("update alunos set cfone=? where ncodigo="), which the code and the
     // version the record had when shown complete. A record another desktop changed or removed since it
     // was shown is not written: the window shows what is stored and the clerk is told why, under
-    // contexto ("Nada foi gravado." when empty); any other failure goes to trata_erro. True when written.
+    // contexto ("Nada foi gravado." when empty), with what was typed in the fields and is no longer shown;
+    // any other failure goes to trata_erro. True when written.
     bool escreve_sobre_o_mostrado(const QString& sql, qint32 codigo, QVariantList valores,
                                   const QString& contexto = {});
+    // The texts of the fields, one a field of def.campos (null for a password, a hidden or unbound box),
+    // and, of the typed ones that differ from what the fields showed (mostrados), those the fields no longer
+    // show, one line each ("Endereço: Rua Nova, 12").
+    QStringList textos_dos_campos() const;
+    QStringList nao_mostrados(const QStringList& digitados, const QStringList& mostrados) const;
     // A row under the fields for controls of a register of its own.
     QHBoxLayout* area_extra() const { return area_extra_; }
 
@@ -206,4 +212,5 @@ private:
     bool aberta_ = false;
     qint32 codigo_mostrado_ = 0;    // the record in the fields, and its version when it was read
     QVariant versao_mostrada_;
+    QStringList textos_mostrados_;  // the fields' texts as the record was shown
 };
