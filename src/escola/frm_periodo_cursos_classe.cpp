@@ -178,6 +178,7 @@ void FrmPeriodoCursosClasse::mostra_dados(qint32 codigo)
         Text1->setText(registros.campo(0, 3).toString());
         Text3->setText(registros.campo(0, "cturno").toString());
         Text4->setText(registros.campo(0, "cnumero").toString());
+        mostrados_ = {Text3->text(), Text4->text()};
         codigo_classe_escolhida = qint32(registros.campo(0, 2).toInt());
         codigo_curso_escolhido = qint32(registros.campo(0, 0).toInt());
         if (com_titular) {
@@ -259,14 +260,16 @@ void FrmPeriodoCursosClasse::grava()
         const qint32 codigo = codigo_da_linha(Grid1);
         if (com_titular)
             valores << codigo_professor_escolhido;
-        // Refused: the boxes show the class as stored, and the message repeats the shift and number typed.
-        const QString turno = Text3->text(), numero = Text4->text();
-        const auto nao_mostrado = [this, turno, numero] {
+        // Refused: the boxes show the class as stored, and the message repeats the shift and number typed
+        // over what they showed.
+        const QStringList digitados{Text3->text(), Text4->text()};
+        const auto nao_mostrado = [this, digitados, mostrados = mostrados_] {
+            const QStringList agora{Text3->text(), Text4->text()};
+            const QStringList rotulos{"Turno", "N.º da classe"};
             QStringList linhas;
-            if (Text3->text() != turno)
-                linhas << "Turno: " + turno;
-            if (Text4->text() != numero)
-                linhas << "N.º da classe: " + numero;
+            for (int i = 0; i < digitados.size(); ++i)
+                if (digitados[i] != mostrados.value(i) && digitados[i] != agora[i])
+                    linhas << rotulos[i] + ": " + digitados[i];
             return linhas;
         };
         if (!grava_sobre_o_mostrado(QString("update periodo_cursos_classes set nperiodo_curso = ?, nclasse = ?, "

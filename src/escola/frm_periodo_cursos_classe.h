@@ -3,6 +3,7 @@
 // enabled, new-record mode while it is not.
 #pragma once
 #include <QDialog>
+#include <QStringList>
 #include <QVariant>
 
 class QLineEdit;
@@ -50,4 +51,5 @@ private:
     // The class shown in the boxes and the version its row had then: a save or delete carries it.
     qint32 codigo_mostrado_ = 0;
     QVariant versao_mostrada_;
+    QStringList mostrados_;  // the shift and the number as the class was shown
 };
