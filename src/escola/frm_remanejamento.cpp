@@ -232,7 +232,7 @@ void FrmDesfazRemanejamento::estorna()
         return;
     // The enrollment the move made goes with its grades and absences; the old one is back as it was. Both
     // only as the list showed them: a student moved again meanwhile keeps what the other desktop did.
-    const bool desfeito = transacao([&] {
+    const auto passos = [&] {
         if (outra != 0) {
             comando_sql = "delete from alunos_classe where ncodigo = " + n(outra) + " and rdb$record_version = ?";
             if (!executa_sobre_o_mostrado(comando_sql, {versao_da_linha(Grid1, COL_VERSAO_OUTRA, linha)}))
@@ -241,15 +241,10 @@ void FrmDesfazRemanejamento::estorna()
         comando_sql = "update alunos_classe set csituacao =  'Cursando' where ncodigo = " + n(remanejada) +
                       " and rdb$record_version = ?";
         return executa_sobre_o_mostrado(comando_sql, {versao_da_linha(Grid1, COL_VERSAO, linha)});
-    });
-    const QString erro = erro_banco();
-    // The list shows what is stored before the clerk is told why nothing was written.
-    recarrega();
-    if (desfeito)
-        return;
-    // An exemption or a transfer that still refers to the new enrollment keeps it.
-    if (erro.startsWith("SQLCODE=-530:"))
-        trata_erro(erro);
-    else
-        avisa_falha_movimento("desfazer o remanejamento", erro);
+    };
+    // The list shows what is stored, then the clerk is told why nothing was written (an exemption or a
+    // transfer that still refers to the new enrollment keeps it: the database's own message says so).
+    const QString contexto = nada_do_movimento("desfazer o remanejamento");
+    if (grava_sobre_o_mostrado([&] { return transacao(passos); }, [this] { recarrega(); }, contexto, contexto))
+        recarrega();
 }

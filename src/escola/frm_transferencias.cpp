@@ -94,19 +94,20 @@ void frmTransferencias::transfere()
     const QString matricula = n(matricula_.codigo);
     // The transfer row and the enrollment's new situation are written together or not at all, and only
     // over the enrollment as it was when picked.
-    const bool gravou = transacao([&] {
-        comando_sql = "insert into transferencias values (null," + n(codigo_escola_escolhida) + "," + matricula + ",?)";
-        if (!executa_comando(comando_sql, {data}))
-            return false;
-        comando_sql = "update alunos_classe set csituacao = 'Transferido', cobs = ? where ncodigo = " + matricula +
-                      " and rdb$record_version = ?";
-        return executa_sobre_o_mostrado(comando_sql, {obs, matricula_.versao});
-    });
-    if (!gravou) {
-        avisa_falha_movimento("transferir o aluno");
-        rele_matricula();
+    const auto escrita = [&] {
+        return transacao([&] {
+            comando_sql = "insert into transferencias values (null," + n(codigo_escola_escolhida) + "," + matricula + ",?)";
+            if (!executa_comando(comando_sql, {data}))
+                return false;
+            comando_sql = "update alunos_classe set csituacao = 'Transferido', cobs = ? where ncodigo = " + matricula +
+                          " and rdb$record_version = ?";
+            return executa_sobre_o_mostrado(comando_sql, {obs, matricula_.versao});
+        });
+    };
+    // Refused: the next attempt is checked against the enrollment as stored now; the boxes keep what was typed.
+    const QString contexto = nada_do_movimento("transferir o aluno");
+    if (!grava_sobre_o_mostrado(escrita, [this] { rele_matricula(); }, contexto, contexto))
         return;
-    }
     mensagem("Ok! O aluno foi transferido com sucesso!");
     accept();
 }
@@ -168,20 +169,21 @@ void frmDesfazTransferencia::estorna()
     const QVariant versao = versao_da_linha(Grid1, COL_VERSAO, linha);
     // Only the transfer as listed is undone: its row and the enrollment still as the list showed them.
     // Every transfer row of the enrollment goes; the remark stays in the enrollment.
-    const bool desfeito = transacao([&] {
-        comando_sql = "delete from transferencias where ncodigo = ? and rdb$record_version = ?";
-        if (!executa_sobre_o_mostrado(comando_sql, {transferencia, versao_transferencia}))
-            return false;
-        comando_sql = "delete from transferencias where naluno_classe = " + n(matricula);
-        if (!executa_comando(comando_sql))
-            return false;
-        comando_sql = "update alunos_classe set csituacao =  'Cursando' where ncodigo = " + n(matricula) +
-                      " and rdb$record_version = ?";
-        return executa_sobre_o_mostrado(comando_sql, {versao});
-    });
-    const QString erro = erro_banco();
-    // The list shows what is stored before the clerk is told why nothing was written.
-    recarrega();
-    if (!desfeito)
-        avisa_falha_movimento("desfazer a transferência", erro);
+    const auto escrita = [&] {
+        return transacao([&] {
+            comando_sql = "delete from transferencias where ncodigo = ? and rdb$record_version = ?";
+            if (!executa_sobre_o_mostrado(comando_sql, {transferencia, versao_transferencia}))
+                return false;
+            comando_sql = "delete from transferencias where naluno_classe = " + n(matricula);
+            if (!executa_comando(comando_sql))
+                return false;
+            comando_sql = "update alunos_classe set csituacao =  'Cursando' where ncodigo = " + n(matricula) +
+                          " and rdb$record_version = ?";
+            return executa_sobre_o_mostrado(comando_sql, {versao});
+        });
+    };
+    // The list shows what is stored, then the clerk is told why nothing was written.
+    const QString contexto = nada_do_movimento("desfazer a transferência");
+    if (grava_sobre_o_mostrado(escrita, [this] { recarrega(); }, contexto, contexto))
+        recarrega();
 }

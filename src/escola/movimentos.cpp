@@ -186,10 +186,9 @@ bool le_matricula(qint32 codigo, MatriculaMostrada& m)
     return true;
 }
 
-void avisa_falha_movimento(const QString& operacao) { avisa_falha_movimento(operacao, erro_banco()); }
-
-void avisa_falha_movimento(const QString& operacao, const QString& erro)
+QString nada_do_movimento(const QString& operacao)
 {
-    avisa_falha_banco(erro, "Não foi possível " + operacao + ". Nenhuma alteração foi gravada.");
+    return "Não foi possível " + operacao + ". Nenhuma alteração foi gravada.";
 }
 
+void avisa_falha_movimento(const QString& operacao) { avisa_falha_banco(erro_banco(), nada_do_movimento(operacao)); }

@@ -87,8 +87,9 @@ private:
     bool centralizada_ = false;
 };
 
-// Reports a move that the database refused, with the reason of its error description erro (the last
-// failed statement's unless given); the move ran as one transaction, so nothing of it was kept.
+// What a move refused says first ("Não foi possível transferir o aluno. Nenhuma alteração foi gravada."):
+// the move ran as one transaction, so nothing of it was kept.
+QString nada_do_movimento(const QString& operacao);
+// Reports a move that the database refused under that context, with the reason of the last failed
+// statement.
 void avisa_falha_movimento(const QString& operacao);
-void avisa_falha_movimento(const QString& operacao, const QString& erro);
-
