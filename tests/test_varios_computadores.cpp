@@ -533,19 +533,22 @@ void TesteVariosComputadores::recusa_diz_o_que_houve()
             QCOMPARE(conta("select count(*) from faltas_bimestrais where naluno_classe = ?", {carlos}), 0);
         }
     } else if (caso == "alterar matrícula") {
-        // The dialog keeps the typed roll number beside the list that shows what is stored; saved again, it
-        // goes over what is stored now.
+        // The dialog keeps the typed roll number beside the list that shows what is stored, and shows the
+        // stored date the clerk did not type over; saved again, it goes over what is stored now.
         FrmMatriculas w;
         auto* lista = filho<QTableWidget>(&w, "Grid2");
         lista->setCurrentCell(1, 2);
-        QVERIFY(c.banco.outro_executa("update alunos_classe set nchamada = 40 where ncodigo = ?", {carlos}));
-        QString digitado_depois, na_lista;
+        QVERIFY(c.banco.outro_executa("update alunos_classe set nchamada = 40, ddata_matricula = '2013-03-15' "
+                                      "where ncodigo = ?",
+                                      {carlos}));
+        QString digitado_depois, na_lista, data_depois;
         bool aberto = false;
         c.d.janelas << [&](QDialog* j) {
             filho<QLineEdit>(j, "Text3")->setText("7");
             clica(j, "Command1");
             aberto = j->isVisible();
             digitado_depois = filho<QLineEdit>(j, "Text3")->text();
+            data_depois = filho<QLineEdit>(j, "Text1")->text();
             na_lista = texto_da_celula(lista, 1, 1);
             QCOMPARE(chamada(carlos), 40);
             if (j->isVisible())
@@ -557,7 +560,10 @@ void TesteVariosComputadores::recusa_diz_o_que_houve()
         QVERIFY(aberto);
         QCOMPARE(digitado_depois, QString("7"));
         QCOMPARE(na_lista, QString("40"));
+        QCOMPARE(data_depois, QString("15/03/2013"));
         QCOMPARE(chamada(carlos), 7);
+        QCOMPARE(consulta("select ddata_matricula from alunos_classe where ncodigo = ?", {carlos}).toDate(),
+                 QDate(2013, 3, 15));
     } else if (caso == "promover") {
         FrmPromocao w;
         auto* g = filho<QTableWidget>(&w, "Grid1");

@@ -123,9 +123,20 @@ void frmDadosDaMatricula::grava()
     numero_informado = qint16(*chamada);
     if (Text4)
         retorno = Text4->text();
-    if (grava_no_banco_ && !grava_no_banco_())
+    if (grava_no_banco_ && !grava_no_banco_(*this))
         return;
     accept();
+}
+
+void frmDadosDaMatricula::mostra_gravada(const DadosMatricula& mostrada, const DadosMatricula& gravada)
+{
+    const auto acerta = [](QLineEdit* caixa, const QString& antes, const QString& agora) {
+        if (caixa && caixa->text() == antes)
+            caixa->setText(agora);
+    };
+    acerta(Text1, mostrada.data, gravada.data);
+    acerta(Text3, mostrada.chamada, gravada.chamada);
+    acerta(Text4, mostrada.ponto, gravada.ponto);
 }
 
 void frmDadosDaMatricula::reject()
@@ -223,6 +234,18 @@ FrmMatriculas::FrmMatriculas(QWidget* pai) : QDialog(pai)
 qint32 FrmMatriculas::classe_atual() const { return codigo_da_linha(Grid1); }
 qint32 FrmMatriculas::matricula_atual() const { return codigo_da_linha(Grid2); }
 
+DadosMatricula FrmMatriculas::dados_da_linha(int linha) const
+{
+    DadosMatricula d;
+    d.classe = classe_atual();
+    d.aluno = qint32(texto_da_celula(Grid2, linha, 5).toInt());
+    d.nome = texto_da_celula(Grid2, linha, 2);
+    d.data = texto_da_celula(Grid2, linha, 3);
+    d.chamada = texto_da_celula(Grid2, linha, 1);
+    d.ponto = texto_da_celula(Grid2, linha, 6);
+    return d;
+}
+
 void FrmMatriculas::mostra_cursos()
 {
     comando_sql = sql_classes_do_ano("periodo_cursos_classes.ncodigo, cursos.cnome, classes.cnome, "
@@ -283,7 +306,7 @@ void FrmMatriculas::inclui()
     inclusao = true;
     DadosMatricula d{classe};
     d.chamada = n(proposta);
-    d.grava = [this, classe, proposta] { return grava_inclusao(classe, proposta); };
+    d.grava = [this, classe, proposta](frmDadosDaMatricula&) { return grava_inclusao(classe, proposta); };
     const bool gravou = abre_janela<frmDadosDaMatricula>(d, this) == QDialog::Accepted;
     limpa_retorno();
     if (gravou)
@@ -352,28 +375,27 @@ void FrmMatriculas::altera()
     const qint32 matricula = matricula_atual();
     if (matricula == 0)
         return;
-    const int linha = Grid2->currentRow();
-    DadosMatricula d;
-    d.classe = classe_atual();
-    d.aluno = qint32(texto_da_celula(Grid2, linha, 5).toInt());
-    d.nome = texto_da_celula(Grid2, linha, 2);
-    d.data = texto_da_celula(Grid2, linha, 3);
-    d.chamada = texto_da_celula(Grid2, linha, 1);
-    d.ponto = texto_da_celula(Grid2, linha, 6);
+    DadosMatricula d = dados_da_linha(Grid2->currentRow());
     inclusao = false;
     // The version of the enrollment as the list shows it. A save refused because another desktop changed or
-    // deleted the enrollment since: the list shows it as stored, the dialog stays open with what was typed,
-    // and a save again goes over what the list shows now.
+    // deleted the enrollment since: the list shows it as stored, the dialog stays open with what was typed
+    // and shows what is stored in the boxes the clerk left as they were, and a save again goes over what is
+    // stored now.
     QVariant versao = versao_da_linha(Grid2, Grid2->columnCount() - 1);
-    d.grava = [this, matricula, &versao] {
-        return grava_sobre_o_mostrado([&] { return grava_alteracao(matricula, versao); },
-                                      [&] {
-                                          mostra_alunos();
-                                          seleciona_codigo(Grid2, matricula);
-                                          versao = matricula_atual() == matricula
-                                                       ? versao_da_linha(Grid2, Grid2->columnCount() - 1)
-                                                       : QVariant();
-                                      });
+    d.grava = [this, matricula, &versao, &d](frmDadosDaMatricula& dialogo) {
+        return grava_sobre_o_mostrado([&] { return grava_alteracao(matricula, versao); }, [&] {
+            mostra_alunos();
+            seleciona_codigo(Grid2, matricula);
+            versao = QVariant();
+            if (matricula_atual() != matricula)
+                return;  // deleted: nothing to write over
+            versao = versao_da_linha(Grid2, Grid2->columnCount() - 1);
+            const DadosMatricula gravada = dados_da_linha(Grid2->currentRow());
+            dialogo.mostra_gravada(d, gravada);
+            d.data = gravada.data;
+            d.chamada = gravada.chamada;
+            d.ponto = gravada.ponto;
+        });
     };
     if (abre_janela<frmDadosDaMatricula>(d, this) == QDialog::Accepted)
         mostra_alunos();

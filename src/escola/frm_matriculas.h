@@ -17,11 +17,14 @@ int chamada_proposta(const QVariant& maior);
 // The enrollment the dialog opens on: the class and the proposed roll number when adding, the row of
 // the enrollment window when changing. grava, when given, writes what "&Gravar" accepted (through the
 // globals) while the dialog is still open: false keeps it open with what was typed.
+class frmDadosDaMatricula;
+
 struct DadosMatricula {
     qint32 classe = 0;
     qint32 aluno = 0;
     QString nome, data, chamada, ponto;
-    std::function<bool()> grava;
+    // Writes what the dialog accepted; false keeps the dialog open.
+    std::function<bool(frmDadosDaMatricula&)> grava;
 };
 
 // The data of one enrollment. Returns through the globals: codigo_aluno_escolhido, numero_informado,
@@ -31,12 +34,15 @@ class frmDadosDaMatricula : public QDialog {
 public:
     explicit frmDadosDaMatricula(const DadosMatricula& dados, QWidget* pai = nullptr);
     void reject() override;
+    // After a save refused because another desktop changed the enrollment: the boxes still showing what the
+    // dialog opened with (mostrada) show what is stored (gravada); what the clerk typed stays.
+    void mostra_gravada(const DadosMatricula& mostrada, const DadosMatricula& gravada);
 
 private:
     void consulta_aluno();
     void grava();
 
-    std::function<bool()> grava_no_banco_;
+    std::function<bool(frmDadosDaMatricula&)> grava_no_banco_;
 
     QLineEdit* Text1;     // date
     QLineEdit* Text2;     // student (read-only)
@@ -64,6 +70,7 @@ public:
 private:
     qint32 classe_atual() const;
     qint32 matricula_atual() const;
+    DadosMatricula dados_da_linha(int linha) const;  // the enrollment of a row of Grid2, as listed
     void limpa_retorno();
     bool grava_inclusao(qint32 classe, int proposta);
     bool grava_alteracao(qint32 matricula, const QVariant& versao);
