@@ -105,9 +105,9 @@ indices=$(grep -E '^create (unique |asc |desc )*index ' "$esquema")
 [ -n "$indices" ] || falha "nenhum índice em $esquema"
 
 # In one run of isql: tables, exceptions, procedures and triggers, each kind committed before the next
-# refers to it; the lock row of every class that lacks one (the classes made before the lock table, or
-# while this script ran); every index of the schema, each created only where it is missing; then the
-# statistics of all.
+# refers to it; the lock row of every class and the grades' version row of every enrollment that lacks one
+# (those made before their table, or while this script ran); every index of the schema, each created only
+# where it is missing; then the statistics of all.
 roda "$(o_que_falta "tabela criada" 'rdb$relations' 'rdb$relation_name' '^create table ' \
         "$(comandos '^create table ' '^\\);')")" \
     "$(o_que_falta "exceção criada" 'rdb$exceptions' 'rdb$exception_name' '^create exception ' \
@@ -119,6 +119,9 @@ roda "$(o_que_falta "tabela criada" 'rdb$relations' 'rdb$relation_name' '^create
     "insert into travas_classes (nperiodo_curso_classe)
   select t.ncodigo from periodo_cursos_classes t
   where not exists (select 1 from travas_classes v where v.nperiodo_curso_classe = t.ncodigo);
+insert into versoes_notas (naluno_classe)
+  select m.ncodigo from alunos_classe m
+  where not exists (select 1 from versoes_notas v where v.naluno_classe = m.ncodigo);
 commit;" \
     "$(o_que_falta "índice criado" 'rdb$indices' 'rdb$index_name' '^create (unique |asc |desc )*index ' \
         "$indices")" \

@@ -234,6 +234,19 @@ create table notas_bimestrais (
     references disciplinas_professores_classes (ncodigo)
 );
 
+/* One row per enrollment, made and removed with it: the version of its grades
+   and absences, one more at every write of them (the triggers below). A save
+   of the grade sheet writes over what the sheet showed through its condition
+   "nversao = <the version shown>"; the enrollment's own row, which other
+   windows compare, stays as it was. */
+create table versoes_notas (
+  naluno_classe  integer not null,
+  nversao        integer default 0 not null,
+  constraint pk_versoes_notas primary key (naluno_classe),
+  constraint fk_versao_matricula foreign key (naluno_classe)
+    references alunos_classe (ncodigo) on update cascade on delete cascade
+);
+
 /* At most one row per enrollment; goes with its enrollment. */
 create table faltas_bimestrais (
   ncodigo        integer not null,
@@ -535,6 +548,35 @@ begin
       exception e_classe_nao_em_andamento
         using ((select nome from nome_da_classe(new.nperiodo_curso_classe)), coalesce(situacao, ''));
   end
+end^
+
+create trigger tai_alunos_classe_versao for alunos_classe
+active after insert position 0 as
+begin
+  insert into versoes_notas (naluno_classe) values (new.ncodigo);
+end^
+
+/* A write of grades or absences raises the version of the enrollments it
+   leaves and reaches (antigo, novo: null where there is none). */
+create procedure sobe_versao_notas (antigo integer, novo integer)
+as
+begin
+  update versoes_notas set nversao = nversao + 1
+    where naluno_classe = :antigo or naluno_classe = :novo;
+end^
+
+create trigger taiud_notas_versao for notas_bimestrais
+active after insert or update or delete position 0 as
+begin
+  execute procedure sobe_versao_notas(case when inserting then null else old.naluno_classe end,
+                                      case when deleting then null else new.naluno_classe end);
+end^
+
+create trigger taiud_faltas_versao for faltas_bimestrais
+active after insert or update or delete position 0 as
+begin
+  execute procedure sobe_versao_notas(case when inserting then null else old.naluno_classe end,
+                                      case when deleting then null else new.naluno_classe end);
 end^
 
 set term ; ^

@@ -402,7 +402,8 @@ int main(int argc, char** argv)
 
     // The same statements, prepared once on the second connection.
     const QStringList leituras = {"select * from faltas_bimestrais where naluno_classe = ?",
-                                  "select csituacao,cobs from alunos_classe where ncodigo = ?",
+                                  "select m.csituacao, m.cobs, v.nversao from alunos_classe m left join "
+                                  "versoes_notas v on v.naluno_classe = m.ncodigo where m.ncodigo = ?",
                                   "select csituacao from periodo_cursos_classes where ncodigo = ?",
                                   "select * from notas_bimestrais where naluno_classe = ?",
                                   "select ndisciplina_professor_classe from dispensas where naluno_classe = ?"};
@@ -441,17 +442,18 @@ int main(int argc, char** argv)
     imprime_sem_referencia(QString("ficha de notas: próximo aluno, a ficha preenchida e pintada, %1 aulas").arg(aulas),
                            pintado, "nada puro pinta uma ficha");
 
-    // Saving one student: the program's statements in one transaction (the class's lock taken, his stored
-    // rows read and compared with those the sheet showed, 3 + 2 per lesson writes, his rows read again),
+    // Saving one student: the program's statements in one transaction (the class's lock taken, his version
+    // of grades raised over the one shown, 3 + 2 per lesson writes, his version read again),
     // against the same statements prepared once in the reference's transaction (the preparing is not
     // counted there).
     const QStringList campos = {"cmedia_pb", "cmedia_sb", "cmedia_tb", "cmedia_qb", "ctotal_de_pontos", "cmedia",
                                 "cconceito", "crecuperacao", "cmedia_final", "cconceito_professor", "cresultado_final"};
     const QStringList escritas = {
         TRAVA_DA_TURMA,
-        "select csituacao, cobs from alunos_classe where ncodigo = ?",
-        "select nfalta_pb, nfalta_sb, nfalta_tb, nfalta_qb, ntotal_faltas from faltas_bimestrais where naluno_classe = ?",
-        "select ndisciplina_professor_classe, " + campos.join(", ") + " from notas_bimestrais where naluno_classe = ?",
+        "update versoes_notas set nversao = nversao + 1 where naluno_classe = ? and nversao = ? and exists (select 1 "
+        "from alunos_classe where ncodigo = ? and csituacao is not distinct from ? and cobs is not distinct from ?)",
+        "select v.nversao, m.csituacao, m.cobs from versoes_notas v join alunos_classe m on m.ncodigo = "
+        "v.naluno_classe where v.naluno_classe = ?",
         "delete from faltas_bimestrais where naluno_classe = ?",
         "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,nfalta_tb,nfalta_qb,ntotal_faltas) "
         "values (?,?,?,?,?,?)",
@@ -469,6 +471,16 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
         });
         const qint32 matricula = codigo_da_linha(alunos, (linha + 1) % n);
+        // what the reference's sheet showed of him: his version, situation and remark
+        QVariantList mostrado;
+        {
+            QSqlQuery v(puro);
+            v.prepare(escritas[2]);
+            v.addBindValue(matricula);
+            if (!v.exec() || !v.next())
+                falha(escritas[2] + ": " + v.lastError().text());
+            mostrado = {v.value(0), v.value(1), v.value(2)};
+        }
         QElapsedTimer t;
         t.start();
         if (!puro.transaction())
@@ -491,26 +503,23 @@ int main(int argc, char** argv)
             if (!q[i]->exec())
                 falha(escritas[i] + ": " + q[i]->lastError().text());
         };
-        const auto le_o_aluno = [&] {
-            for (int i = 1; i <= 3; ++i) {
-                q[i]->addBindValue(matricula);
-                le(*q[i]);
-            }
-        };
         roda(0, {codigo_curso_escolhido});
-        le_o_aluno();
-        roda(4, {matricula});
-        roda(5, {matricula, 1, 2, 0, 1, 4});
-        roda(6, {QString(), QString("Cursando"), matricula});
+        roda(1, {matricula, mostrado.value(0), matricula, mostrado.value(1), mostrado.value(2)});
+        if (q[1]->numRowsAffected() != 1)
+            falha("a versão das notas lida não é a gravada");
+        roda(3, {matricula});
+        roda(4, {matricula, 1, 2, 0, 1, 4});
+        roda(5, {QString(), QString("Cursando"), matricula});
         for (int a = 1; a <= aulas; ++a) {
             const qint32 aula = codigo_da_linha(notas, a);
-            roda(7, {matricula, aula});
+            roda(6, {matricula, aula});
             QVariantList v{matricula, aula};
             for (int c = 0; c < campos.size(); ++c)
                 v << texto_da_celula(notas, a, 2 + c);
-            roda(8, v);
+            roda(7, v);
         }
-        le_o_aluno();
+        q[2]->addBindValue(matricula);
+        le(*q[2]);
         q.clear();
         if (!puro.commit())
             falha(puro.lastError().text());

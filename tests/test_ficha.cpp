@@ -834,7 +834,10 @@ void TesteFicha::nao_grava_sobre_outra_gravacao_data()
     const QString faltas = "update faltas_bimestrais set nfalta_pb = 9 where naluno_classe = ?";
     QTest::newRow("observação depois de mostrar") << false << obs;
     QTest::newRow("observação depois de gravar") << true << obs;
+    QTest::newRow("faltas depois de mostrar") << false << faltas;
     QTest::newRow("faltas depois de gravar") << true << faltas;
+    QTest::newRow("faltas excluídas depois de mostrar")
+        << false << "delete from faltas_bimestrais where naluno_classe = ?";
 }
 
 void TesteFicha::nao_grava_sobre_outra_gravacao()

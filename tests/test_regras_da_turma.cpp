@@ -187,6 +187,8 @@ private slots:
     void trava_da_turma_nao_e_mudanca_data();
     void trava_da_turma_nao_e_mudanca();
     void desistencia_depois_das_notas();
+    void versao_das_notas_data();
+    void versao_das_notas();
 };
 
 void TesteRegrasDaTurma::cursando_so_em_classe_em_andamento_data()
@@ -368,6 +370,53 @@ void TesteRegrasDaTurma::desistencia_depois_das_notas()
              QStringList{"Desistente|2013-06-20"});
     QCOMPARE(consulta("select cmedia_pb from notas_bimestrais where naluno_classe = ?", {c.carlos}).toString(),
              QString("7"));
+}
+
+void TesteRegrasDaTurma::versao_das_notas_data()
+{
+    QTest::addColumn<QStringList>("antes");
+    QTest::addColumn<QString>("escrita");
+    const QString notas = "insert into notas_bimestrais (naluno_classe, ndisciplina_professor_classe, cmedia_pb) "
+                          "values (%1, %2, '5')";
+    const QString faltas = "insert into faltas_bimestrais (naluno_classe, nfalta_pb) values (%1, 2)";
+    QTest::newRow("notas incluídas") << QStringList{} << notas;
+    QTest::newRow("notas alteradas") << QStringList{notas} << "update notas_bimestrais set cmedia_pb = '6' where naluno_classe = %1";
+    QTest::newRow("notas excluídas") << QStringList{notas} << "delete from notas_bimestrais where naluno_classe = %1";
+    QTest::newRow("faltas incluídas") << QStringList{} << faltas;
+    QTest::newRow("faltas alteradas") << QStringList{faltas} << "update faltas_bimestrais set nfalta_pb = 3 where naluno_classe = %1";
+    QTest::newRow("faltas excluídas") << QStringList{faltas} << "delete from faltas_bimestrais where naluno_classe = %1";
+}
+
+// Every write of a student's grades or absences, whoever sends it, raises the version of his grades that a
+// save of the grade sheet writes over, and only his; the enrollment's own row, which other windows compare,
+// is left as it was.
+void TesteRegrasDaTurma::versao_das_notas()
+{
+    QFETCH(QStringList, antes);
+    QFETCH(QString, escrita);
+    Cenario c;
+    PREPARA(c);
+    const auto preenche = [&](const QString& sql) {
+        return QString(sql).replace("%1", QString::number(c.carlos)).replace("%2", QString::number(c.aula));
+    };
+    for (const QString& sql : antes)
+        QVERIFY(c.banco.outro_executa(preenche(sql)));
+    const QString versoes = "select v.naluno_classe, v.nversao, m.rdb$record_version from alunos_classe m "
+                            "left join versoes_notas v on v.naluno_classe = m.ncodigo order by m.ncodigo";
+    const QStringList antes_da_escrita = linhas_em_texto(versoes);
+    QCOMPARE(antes_da_escrita.size(), 3);
+    QVERIFY(c.banco.outro_executa(preenche(escrita)));
+    const QStringList depois = linhas_em_texto(versoes);
+    QCOMPARE(depois.size(), 3);
+    for (int i = 0; i < depois.size(); ++i) {
+        const QStringList a = antes_da_escrita[i].split('|'), d = depois[i].split('|');
+        QVERIFY2(!a[1].isEmpty() && a[1] != "<null>", qPrintable(antes_da_escrita[i]));
+        QCOMPARE(d[2], a[2]);
+        if (a[0].toInt() == c.carlos)
+            QVERIFY2(d[1].toInt() > a[1].toInt(), qPrintable(depois[i]));
+        else
+            QCOMPARE(d[1], a[1]);
+    }
 }
 
 QTEST_MAIN(TesteRegrasDaTurma)

@@ -354,8 +354,6 @@ bool FrmFichaNotasFaltas::formata_grid(qint32 codigo_curso)
                         campos.join(',') + ") select cast(? as integer), ncodigo" +
                         QString(", cast(? as varchar(60))").repeated(campos.size()) +
                         " from disciplinas_professores_classes where ncodigo = ?");
-    estado_notas.define("select ndisciplina_professor_classe, " + campos.join(", ") +
-                        " from notas_bimestrais where naluno_classe = ?");
     insere_faltas.define(quantidade_bimestre == 2
                              ? "insert into faltas_bimestrais (naluno_classe,nfalta_pb,nfalta_sb,ntotal_faltas) "
                                "values (?,?,?,?)"
@@ -429,21 +427,28 @@ FrmFichaNotasFaltas::ValoresFicha FrmFichaNotasFaltas::le_dados(qint32 codigo_al
 {
     const QVariantList aluno{codigo_aluno};
     ValoresFicha valores;
-    // What the sheet shows is also what a save compares with the rows stored then: a change saved
-    // elsewhere in between makes the save refuse, never write over it (unread when a read failed: the
-    // save then refuses too).
+    // A save writes over what the sheet shows: the version of the student's grades and absences, read
+    // before them (a save elsewhere in between makes this sheet's save refuse, never write over it), and his
+    // situation and remark (unread when a read failed: the save then refuses too).
     gravado_ao_mostrar_ = {};
     Gravado& g = gravado_ao_mostrar_;
+    Registros linhas;
+    comando_sql = le_situacao.sql();
+    bool lidos = leu_ou_avisa(le_situacao.abre(linhas, aluno)) && linhas.RecordCount() == 1;
+    g.situacao = linhas.campo(0, "csituacao");
+    g.observacao = linhas.campo(0, "cobs");
+    g.versao = linhas.campo(0, "nversao");
+    valores.observacao = texto_ou_vazio(g.observacao);
+    situacao_aluno = texto_ou_vazio(g.situacao);
+    linhas.fecha();
+
     comando_sql = le_faltas.sql();
-    bool lidos = leu_ou_avisa(le_faltas.abre(g.faltas, aluno));
+    lidos = leu_ou_avisa(le_faltas.abre(linhas, aluno)) && lidos;
     for (int i = 0; i < 5; ++i)
-        valores.faltas[i] = texto_ou_vazio(g.faltas.campo(0, QString(CAMPOS_FALTAS[i])));
+        valores.faltas[i] = texto_ou_vazio(linhas.campo(0, QString(CAMPOS_FALTAS[i])));
+    linhas.fecha();
     pb->define_valor(40);
 
-    comando_sql = le_situacao.sql();
-    lidos = leu_ou_avisa(le_situacao.abre(g.situacao, aluno)) && lidos;
-    valores.observacao = texto_ou_vazio(g.situacao.campo(0, "cobs"));
-    situacao_aluno = texto_ou_vazio(g.situacao.campo(0, "csituacao"));
     Frame3->setEnabled(true);
     Label8->setText("Situacao atual do aluno");
     mostrando_situacao_ = true;
@@ -470,21 +475,22 @@ FrmFichaNotasFaltas::ValoresFicha FrmFichaNotasFaltas::le_dados(qint32 codigo_al
 
     // The grades of every lesson at once, placed by the lesson code of each row.
     comando_sql = le_notas.sql();
-    lidos = leu_ou_avisa(le_notas.abre(g.notas, aluno)) && lidos;
+    lidos = leu_ou_avisa(le_notas.abre(linhas, aluno)) && lidos;
     const QStringList campos = forma.campos();
     QVector<int> colunas;
     for (const QString& c : campos)
-        colunas << g.notas.coluna(c);
-    const int coluna_aula = g.notas.coluna("ndisciplina_professor_classe");
-    for (int i = 0; i < g.notas.RecordCount(); ++i) {
-        const int r = linha_da_aula_.value(qint32(g.notas.campo(i, coluna_aula).toInt()), -1);
+        colunas << linhas.coluna(c);
+    const int coluna_aula = linhas.coluna("ndisciplina_professor_classe");
+    for (int i = 0; i < linhas.RecordCount(); ++i) {
+        const int r = linha_da_aula_.value(qint32(linhas.campo(i, coluna_aula).toInt()), -1);
         if (r < 0)
             continue;
         QStringList& textos = valores.notas[r];
         for (int c = 0; c < campos.size(); ++c)
-            textos << texto_ou_vazio(g.notas.campo(i, colunas[c]));
+            textos << texto_ou_vazio(linhas.campo(i, colunas[c]));
     }
-    g.lido = lidos;
+    linhas.fecha();
+    g.lido = lidos && !g.versao.isNull();
     pb->define_valor(100);
 
     comando_sql = le_dispensas.sql();
@@ -778,11 +784,13 @@ void FrmFichaNotasFaltas::grava()
         return transacao_preparada_da_turma(trava_turma, codigo_curso_escolhido, [&](const QString& classe) {
             if (!aberta(classe))
                 return mudou_desde_mostrado("Outro computador finalizou esta classe depois que ela foi mostrada.");
-            Gravado agora;
-            if (!gravado_ao_mostrar_.lido || !le_estado(aluno, agora))
+            const Gravado& mostrado = gravado_ao_mostrar_;
+            if (!mostrado.lido)  // nothing to write over: shown anew, he can be saved
+                return mudou_desde_mostrado("A ficha não conseguiu ler este aluno quando o mostrou.");
+            comando_sql = sobe_versao.sql();
+            if (!sobe_versao.executa_sobre_o_mostrado(
+                    {aluno, mostrado.versao, aluno, mostrado.situacao, mostrado.observacao}, ALUNO_MUDOU))
                 return false;
-            if (estado_das_linhas(agora) != estado_das_linhas(gravado_ao_mostrar_))
-                return mudou_desde_mostrado(ALUNO_MUDOU);
             pb->define_valor(33);
             comando_sql = apaga_faltas.sql();
             if (!apaga_faltas.executa({aluno}))
@@ -797,9 +805,8 @@ void FrmFichaNotasFaltas::grava()
             // absences alone leaves it (and the version other windows compare) as it was.
             const QString situacao = situacao_escolhida();
             const QString obs = Text6->toPlainText();
-            const bool muda_matricula =
-                agora.situacao.campo(0, "cobs").toString() != obs ||
-                (!situacao.isEmpty() && agora.situacao.campo(0, "csituacao").toString() != situacao);
+            const bool muda_matricula = mostrado.observacao.toString() != obs ||
+                                        (!situacao.isEmpty() && mostrado.situacao.toString() != situacao);
             if (muda_matricula && situacao.isEmpty()) {
                 comando_sql = grava_obs.sql();
                 if (!grava_obs.executa({obs, aluno}))
@@ -830,7 +837,12 @@ void FrmFichaNotasFaltas::grava()
                     return false;
                 }
             }
-            return le_estado(aluno, gravado_agora);
+            Registros r;
+            comando_sql = le_gravado.sql();
+            if (!le_gravado.abre(r, {aluno}) || r.RecordCount() != 1)
+                return false;
+            gravado_agora = {r.campo(0, 0), r.campo(0, 1), r.campo(0, 2), true};
+            return true;
         });
     };
     const bool gravado = grava_sobre_o_mostrado(
@@ -850,38 +862,6 @@ void FrmFichaNotasFaltas::grava()
     pb->define_valor(0);
     if (gravado)
         gravado_ao_mostrar_ = gravado_agora;
-}
-
-// The student's rows as stored now (inside the save's transaction: with what it wrote); false when
-// unreadable.
-bool FrmFichaNotasFaltas::le_estado(qint32 aluno, Gravado& g)
-{
-    const QVariantList codigo{aluno};
-    g.lido = estado_situacao.abre(g.situacao, codigo) && estado_faltas.abre(g.faltas, codigo) &&
-             estado_notas.abre(g.notas, codigo);
-    return g.lido;
-}
-
-// One text of the student's situation and remark, his absence rows and his grade rows (by lesson), from
-// rows read by any statements that name those columns: the same rows give the same text.
-QString FrmFichaNotasFaltas::estado_das_linhas(const Gravado& g) const
-{
-    auto texto = [](const QVariant& v) { return v.isNull() ? QString("\x01") : v.toString(); };
-    auto linhas = [&](const Registros& r, const QStringList& colunas) {
-        QStringList todas;
-        for (int i = 0; i < r.RecordCount(); ++i) {
-            QStringList linha;
-            for (const QString& c : colunas)
-                linha << texto(r.campo(i, c));
-            todas << linha.join('\x1f');
-        }
-        todas.sort();
-        return todas.join('\x02');
-    };
-    return QStringList{linhas(g.situacao, {"csituacao", "cobs"}),
-                       linhas(g.faltas, QStringList(std::begin(CAMPOS_FALTAS), std::end(CAMPOS_FALTAS))),
-                       linhas(g.notas, QStringList{"ndisciplina_professor_classe"} + forma.campos())}
-        .join('\x03');
 }
 
 // --- closing and reopening the class ------------------------------------------------------------------------

@@ -52,9 +52,10 @@ private:
         QHash<int, QStringList> notas;
         QSet<int> dispensadas;
     };
-    // The student's rows as the sheet read them, kept to compare with the stored ones at save.
+    // What a save writes over: the version of the student's grades and absences and his situation and
+    // remark, as the sheet showed them (lido false when unread: the save then refuses).
     struct Gravado {
-        Registros situacao, faltas, notas;
+        QVariant versao, situacao, observacao;
         bool lido = false;
     };
     void mostra_dados(qint32 codigo_aluno);
@@ -68,10 +69,6 @@ private:
     void libera_campos();
 
     void grava();
-    // The student's stored situation, remark, absences and grades, read in the save's transaction; false
-    // when unreadable. estado_das_linhas makes one text of such rows, to compare two readings.
-    bool le_estado(qint32 aluno, Gravado& g);
-    QString estado_das_linhas(const Gravado& g) const;
     void finaliza();
     void reabre();
     void imprime_ficha();
@@ -94,15 +91,19 @@ private:
     // The sheet's statements: the reads kept prepared while the sheet is open, the writes while a student
     // is saved.
     ConsultaPreparada le_faltas{"select * from faltas_bimestrais where naluno_classe = ?"};
-    ConsultaPreparada le_situacao{"select csituacao,cobs from alunos_classe where ncodigo = ?"};
+    ConsultaPreparada le_situacao{"select m.csituacao, m.cobs, v.nversao from alunos_classe m "
+                                  "left join versoes_notas v on v.naluno_classe = m.ncodigo where m.ncodigo = ?"};
     ConsultaPreparada le_classe{"select csituacao from periodo_cursos_classes where ncodigo = ?"};
     ConsultaPreparada le_notas{"select * from notas_bimestrais where naluno_classe = ?"};
     ConsultaPreparada le_dispensas{"select ndisciplina_professor_classe from dispensas where naluno_classe = ?"};
     TravaDaTurma trava_turma;
-    ComandoPreparado estado_situacao{"select csituacao, cobs from alunos_classe where ncodigo = ?"};
-    ComandoPreparado estado_faltas{"select nfalta_pb, nfalta_sb, nfalta_tb, nfalta_qb, ntotal_faltas "
-                                   "from faltas_bimestrais where naluno_classe = ?"};
-    ComandoPreparado estado_notas;   // the lesson code and the grade columns of the class's sheet
+    // The save's first write: the student's version of grades, one more, when it, his situation and his
+    // remark are still those the sheet showed.
+    ComandoPreparado sobe_versao{"update versoes_notas set nversao = nversao + 1 where naluno_classe = ? "
+                                 "and nversao = ? and exists (select 1 from alunos_classe where ncodigo = ? "
+                                 "and csituacao is not distinct from ? and cobs is not distinct from ?)"};
+    ComandoPreparado le_gravado{"select v.nversao, m.csituacao, m.cobs from versoes_notas v "
+                                "join alunos_classe m on m.ncodigo = v.naluno_classe where v.naluno_classe = ?"};
     ComandoPreparado apaga_faltas{"delete from faltas_bimestrais where naluno_classe = ?"};
     ComandoPreparado insere_faltas;  // by the class's number of bimesters
     ComandoPreparado grava_obs{"update alunos_classe set cobs = ? where ncodigo = ?"};
