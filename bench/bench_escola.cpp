@@ -282,8 +282,12 @@ int main(int argc, char** argv)
             };
             for (int r = 0; r <= rodadas; ++r) {
                 volta_a_lista();
-                // The rows found put in the grid, not yet painted; the count comes aside.
-                const double p = cronometra(busca_na_janela);
+                // The rows found put in the grid, not yet painted (they are read aside: until they come);
+                // the count comes aside.
+                const double p = cronometra([&] {
+                    busca_na_janela();
+                    espera("busca", [&] { return !ListaSobDemanda::abrindo_em(&w); });
+                });
                 linhas = linhas_com_codigo(g);
                 if (total < 0)
                     total = contagem(busca, padrao);

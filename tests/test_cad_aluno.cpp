@@ -109,11 +109,14 @@ public:
     {
         return QString(f.controle) == "Combo1" ? combo()->currentText() : caixa(f.controle)->text();
     }
-    void busca(const QString& texto)
+    // The search typed and Enter; its rows shown unless the reading of searches is held.
+    void busca(const QString& texto, bool espera = true)
     {
         caixa("CaixaDeBusca")->setFocus();
         caixa("CaixaDeBusca")->setText(texto);
         QTest::keyClick(caixa("CaixaDeBusca"), Qt::Key_Return);
+        if (espera)
+            espera_as_listas(&j);
     }
 };
 
@@ -204,6 +207,7 @@ private slots:
     void disposicao_dos_campos();
     void lista_longa_lida_por_partes();
     void lista_fechada_ou_trocada_durante_a_contagem();
+    void busca_lida_fora_da_janela();
 
 private:
     std::unique_ptr<BancoTeste> banco;
@@ -732,7 +736,6 @@ void TesteCadAluno::lista_longa_lida_por_partes()
     QCOMPARE(g->rowCount(), 3000);
 
     w.busca("aluno 01");
-    QCOMPARE(plano_da_lista(), QString("PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)"));
     const QStringList achados = linhas_em_texto(
         QString("select ncodigo,cnome from alunos where ntipo =2 and cnome like ?") + ESCAPE_BUSCA + " order by cnome",
         {"%Aluno 01%"});
@@ -746,6 +749,8 @@ void TesteCadAluno::lista_longa_lida_por_partes()
     QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(linhas_da_grade(g), achados);
     QCOMPARE(g->currentRow(), 999);
+    // Its first rows read aside, the rest by the same statement here, in the same order.
+    QCOMPARE(plano_da_lista(), QString("PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)"));
     QCOMPARE(w.caixa("Text1")->text(), achados.last().section('|', 1));
     QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
     QCOMPARE(presas.contagens().size(), 2);  // the list's and the search's, none on the window's thread
@@ -772,7 +777,7 @@ void TesteCadAluno::lista_fechada_ou_trocada_durante_a_contagem()
         ContagensPresas presas;
         Janela w;
         QTRY_COMPARE(presas.contagens().size(), 1);
-        w.busca("aluno 01");
+        w.busca("aluno 01", false);
         QTRY_COMPARE(presas.contagens().size(), 2);
         presas.solta();
         QTRY_COMPARE(contagens_em_andamento(), 0);
@@ -791,6 +796,62 @@ void TesteCadAluno::lista_fechada_ou_trocada_durante_a_contagem()
         c.reset();
         QTRY_COMPARE_WITH_TIMEOUT(contagens_em_andamento(), 0, 3000);
         QCOMPARE(contado, qint64(-1));
+    }
+    QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
+}
+
+void TesteCadAluno::busca_lida_fora_da_janela()
+{
+    // A search for a name few students have walks the whole name index before its first rows come: it is
+    // read away from the window, which answers meanwhile and shows the rows when they come. A newer search
+    // drops the older one; a window closed meanwhile ends with nothing left running.
+    QVERIFY(fixture::alunos(3000, "Aluno"));
+    const int raro = fixture::aluno("Zuleica Rara");
+    const int outro = fixture::aluno("Zenaide Outra");
+    {
+        ContagensPresas presas;
+        Janela w;
+        QTRY_COMPARE(presas.contagens().size(), 1);  // the whole list's count
+        const QStringList antes = linhas_da_grade(w.grade());
+        w.busca("Rara", false);
+        // Held aside: the window answers (its box takes what is typed), the list shown stays.
+        QTRY_COMPARE(presas.contagens().size(), 2);
+        QVERIFY(presas.contagens()[1] != QThread::currentThread());
+        QTest::keyClicks(w.caixa("CaixaDeBusca"), "x");
+        QCOMPARE(w.caixa("CaixaDeBusca")->text(), QString("Rarax"));
+        QCOMPARE(linhas_da_grade(w.grade()), antes);
+        presas.solta();
+        QTRY_COMPARE(linhas_da_grade(w.grade()), QStringList{QString("%1|Zuleica Rara").arg(raro)});
+        QCOMPARE(w.caixa("Text1")->text(), QString("Zuleica Rara"));
+    }
+    {
+        // A second search typed while the first is held: only its rows are shown, then and later.
+        ContagensPresas presas;
+        Janela w;
+        QTRY_COMPARE(presas.contagens().size(), 1);
+        w.busca("Rara", false);
+        QTRY_COMPARE(presas.contagens().size(), 2);
+        w.busca("Outra", false);
+        QTRY_COMPARE(presas.contagens().size(), 3);
+        presas.solta();
+        const QStringList so_a_segunda{QString("%1|Zenaide Outra").arg(outro)};
+        QTRY_COMPARE(linhas_da_grade(w.grade()), so_a_segunda);
+        QTRY_COMPARE(contagens_em_andamento(), 0);
+        QTest::qWait(50);  // any answer of the first would come now
+        QCOMPARE(linhas_da_grade(w.grade()), so_a_segunda);
+    }
+    {
+        // The window closed while its search is held.
+        ContagensPresas presas;
+        auto w = std::make_unique<Janela>();
+        QTRY_COMPARE(presas.contagens().size(), 1);
+        w->busca("Rara", false);
+        QTRY_COMPARE(presas.contagens().size(), 2);
+        w->j.close();
+        w.reset();
+        presas.solta();
+        QTRY_COMPARE(contagens_em_andamento(), 0);
+        QTest::qWait(50);
     }
     QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
 }

@@ -79,6 +79,7 @@ void busca(QDialog* j, const QString& texto)
     caixa->setFocus();
     caixa->setText(texto);
     QTest::keyClick(caixa, Qt::Key_Return);
+    espera_as_listas(j);
 }
 
 }  // namespace

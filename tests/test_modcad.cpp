@@ -587,6 +587,7 @@ void TesteModcad::cadastros()
     busca->setFocus();
     escreve(busca, reg.busca);
     QTest::keyClick(busca, Qt::Key_Return);
+    espera_as_listas(j.get());
     QCOMPARE(linhas_da_grade(grid, 1), reg.achados);
     QCOMPARE(j->valor("cnome"), reg.achados.first());
     QVERIFY(busca->hasFocus());
@@ -594,6 +595,7 @@ void TesteModcad::cadastros()
     busca->selectAll();
     QTest::keyClicks(busca, "zzz%");
     QTest::keyClick(busca, Qt::Key_Return);
+    espera_as_listas(j.get());
     QCOMPARE(grid->rowCount(), 0);
     QVERIFY(j->valor("cnome").isEmpty());
 
@@ -601,6 +603,7 @@ void TesteModcad::cadastros()
     reg.em_uso(codigo);
     busca->clear();
     QTest::keyClick(busca, Qt::Key_Return);
+    espera_as_listas(j.get());
     QVERIFY(seleciona_nome(*j, reg.novo_nome_gravado));
     excluir->click();
     QCOMPARE(d.mensagens(), QStringList{USADO});

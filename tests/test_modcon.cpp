@@ -83,6 +83,7 @@ void escolhe_na_consulta(DialogosTeste& d, const QString& busca, const QString& 
             auto* caixa = j->findChild<QLineEdit*>("CaixaDeBusca");
             caixa->setText(busca);
             QTest::keyClick(caixa, Qt::Key_Return);
+            espera_as_listas(j);
         }
         const int linha = escolha.isEmpty() ? -1 : linhas_com_codigo(g).indexOf(escolha);
         if (linha < 0) {
@@ -213,6 +214,7 @@ void TesteModcon::consultas_de_todos_os_niveis()
         if (auto* caixa = j->findChild<QLineEdit*>("CaixaDeBusca"); caixa && !busca.isEmpty()) {
             caixa->setText(busca);
             QTest::keyClick(caixa, Qt::Key_Return);
+            espera_as_listas(j);
             encontrados = linhas_com_codigo(g);
         }
         j->reject();
@@ -253,6 +255,7 @@ void TesteModcon::busca_com_texto_hostil()
         auto* caixa = j->findChild<QLineEdit*>("CaixaDeBusca");
         caixa->setText(texto);
         QTest::keyClick(caixa, Qt::Key_Return);
+        espera_as_listas(j);
         encontrados = linhas_com_codigo(j->findChild<QTableWidget*>("grid1"));
         j->reject();
     });

@@ -230,6 +230,7 @@ void TesteModetr::so_o_tipo_do_programa()
             consulta->busca();
         else
             QTest::keyClick(caixa, Qt::Key_Return);
+        espera_as_listas(w.get());
     }
     const QStringList mostrados = textos_mostrados(w.get());
     for (const QString& e : esperados)

@@ -740,6 +740,7 @@ void TesteVariosComputadores::lista_longa_com_a_conexao_perdida()
     busca->setFocus();
     busca->setText("aluno 01");
     QTest::keyClick(busca, Qt::Key_Return);
+    espera_as_listas(&w);
     QVERIFY(linhas_da_grade(g).size() > 0 && linhas_da_grade(g).size() < achados.size());
     g->setFocus();
     QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);

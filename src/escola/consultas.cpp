@@ -93,9 +93,8 @@ void FrmConsulta::showEvent(QShowEvent* e)
 
 void FrmConsulta::carrega() { dados_da_grid(sql_lista()); }
 
-void FrmConsulta::dados_da_grid(const QString& sql, const QVariantList& valores)
+OpcoesGrade FrmConsulta::opcoes_da_lista() const
 {
-    comando_sql = sql;
     OpcoesGrade o;
     o.larguras = {0, cfg.largura};
     if (!cfg.cabecalho.isEmpty()) {
@@ -105,9 +104,20 @@ void FrmConsulta::dados_da_grid(const QString& sql, const QVariantList& valores)
         o.minimo_linhas = cfg.minimo_linhas;
         o.barra = BarraDoMinimo::AoAtingir;
     }
-    if (!lista_->abre(sql, valores, o)) {
+    return o;
+}
+
+void FrmConsulta::dados_da_grid(const QString& sql, const QVariantList& valores)
+{
+    comando_sql = sql;
+    lista_aberta(lista_->abre(sql, valores, opcoes_da_lista()));
+}
+
+void FrmConsulta::lista_aberta(bool aberta)
+{
+    if (!aberta) {
         avisa_falha_banco(lista_->erro(), "Não foi possível ler o banco de dados.");
-        lista_->esvazia(o);
+        lista_->esvazia(opcoes_da_lista());
     }
     if (cfg.ponteiro)
         grade->viewport()->setCursor(lista_->linhas() > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -118,7 +128,11 @@ void FrmConsulta::busca()
     if (!CaixaDeBusca)
         return;
     const bool so_inicio = cfg.busca == Busca::Comeca;
-    dados_da_grid(sql_busca(), {padrao_busca(CaixaDeBusca->text(), so_inicio)});
+    // Its first rows are read away from the window (a name few rows hold is looked for through the whole
+    // list); the list shown stays until they come, and a newer search or the window closed drops it.
+    comando_sql = sql_busca();
+    lista_->abre_aparte(comando_sql, {padrao_busca(CaixaDeBusca->text(), so_inicio)}, opcoes_da_lista(),
+                        [this](bool aberta) { lista_aberta(aberta); });
 }
 
 void FrmConsulta::escolhe()

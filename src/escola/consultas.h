@@ -13,6 +13,7 @@
 #include <QVariant>
 
 class ListaSobDemanda;
+struct OpcoesGrade;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,6 +61,8 @@ protected:
     // Runs a list statement and shows its first rows in the grid; the rest are read as the user scrolls
     // (ListaSobDemanda).
     void dados_da_grid(const QString& sql, const QVariantList& valores = {});
+    OpcoesGrade opcoes_da_lista() const;
+    void lista_aberta(bool aberta);  // what follows the list opened (or not)
     void carrega();
 
     void showEvent(QShowEvent* e) override;

@@ -1,6 +1,7 @@
 #include "banco.h"
 #include "contagem_aparte.h"
 #include "pasta_de_trava.h"
+#include <type_traits>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -773,13 +774,20 @@ struct PreparadoDireto {
     {
         texto = sql;
         observa(sql);
-        isc_db_handle db = handle_banco();
-        if (!inicia_leitura(status) || isc_dsql_allocate_statement(status, &db, &stmt))
+        if (!inicia_leitura(status))
             return false;
         geracao = geracao_conexao;
+        return prepara_em(handle_banco(), leitura, sql, status);
+    }
+
+    // Prepared on the connection db in the transaction tr (the process's connection, or one of a thread).
+    bool prepara_em(isc_db_handle db, isc_tr_handle tr, const QString& sql, ISC_STATUS* status)
+    {
+        if (isc_dsql_allocate_statement(status, &db, &stmt))
+            return false;
         saida = novo_descritor(1);
         const QByteArray texto = sql.toUtf8();
-        if (isc_dsql_prepare(status, &leitura, &stmt, 0, texto.constData(), SQL_DIALECT_V6, saida))
+        if (isc_dsql_prepare(status, &tr, &stmt, 0, texto.constData(), SQL_DIALECT_V6, saida))
             return false;
         // A descriptor of one variable tells how many there are: described again in one that holds them.
         const auto amplia = [&](XSQLDA*& d, auto descreve) {
@@ -962,6 +970,42 @@ bool executa_direto(std::unique_ptr<PreparadoDireto>& p, const QString& sql, con
         return falha(descricao_do_status(status));
     return true;
 }
+}
+
+void observa_leitura_aparte(const QString& sql) { observa(sql); }
+
+static_assert(std::is_same_v<isc_db_handle, unsigned int> && std::is_same_v<isc_tr_handle, unsigned int>,
+              "the handles of banco.h");
+bool le_em_outra_conexao(isc_db_handle db, isc_tr_handle tr, const QString& sql, const QVariantList& valores,
+                         int maximo, QVector<QVariantList>& linhas, bool& resta, QString& erro)
+{
+    ISC_STATUS_ARRAY status{};
+    PreparadoDireto p;
+    const auto solta = [&] {  // freed here, on its own connection, never by the process's
+        if (p.stmt) {
+            ISC_STATUS_ARRAY s{};
+            isc_dsql_free_statement(s, &p.stmt, DSQL_drop);
+            p.stmt = 0;
+        }
+    };
+    bool ok = p.prepara_em(db, tr, sql, status);
+    if (!ok)
+        erro = descricao_do_status(status);
+    else if ((ok = p.liga(valores, erro))) {
+        if (isc_dsql_execute(status, &tr, &p.stmt, SQL_DIALECT_V6, p.entrada->sqld ? p.entrada : nullptr)) {
+            ok = false;
+            erro = descricao_do_status(status);
+        } else {
+            int n = 0;
+            const ISC_STATUS lido = p.busca(linhas, maximo, n, status);
+            ok = lido == 0 || lido == 100;
+            resta = lido == 0;
+            if (!ok)
+                erro = descricao_do_status(status);
+        }
+    }
+    solta();
+    return ok;
 }
 
 CursorLeitura::CursorLeitura() = default;

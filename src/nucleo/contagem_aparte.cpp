@@ -14,7 +14,9 @@ struct ContagemAparte::Estado {
     std::mutex m;
     isc_db_handle db = 0;     // while the count's connection is open
     bool largada = false;     // dropped: cancelled on the database, never answered
-    std::function<void(qint64)> pronto;  // called on the application's thread only
+    std::function<void(qint64)> pronto;  // these called on the application's thread only
+    std::function<void(QVector<QVariantList>, bool)> primeiras;
+    std::function<void()> falhou;
 };
 
 namespace {
@@ -87,9 +89,29 @@ struct Parametros {
     }
 };
 
-// The count itself, on its own connection; -1 when it failed or was cancelled.
-qint64 conta(ContagemAparte::Estado& e, const DadosConexao& dados, const QString& sql, const QVariantList& valores)
+// Calls one of the count's answers on the application's thread, where its owner lives and drops it; a count
+// dropped by then (checked there) answers nothing. The answer is called through a copy: its owner may drop
+// the count inside it.
+template <typename F>
+void responde(const std::shared_ptr<ContagemAparte::Estado>& estado, F chama)
 {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [estado, chama] {
+            {
+                const std::lock_guard trava(estado->m);
+                if (estado->largada)
+                    return;
+            }
+            chama(*estado);
+        }, Qt::QueuedConnection);
+}
+
+// The count itself, on its own connection, after the first rows of sql_linhas when there is one (answered
+// as soon as read); -1 when it failed, was cancelled or is not wanted (no rows left).
+qint64 conta(const std::shared_ptr<ContagemAparte::Estado>& estado, const DadosConexao& dados,
+             const QString& sql_linhas, int maximo, const QString& sql, const QVariantList& valores)
+{
+    ContagemAparte::Estado& e = *estado;
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     const QByteArray dpb = parametros_da_conexao(dados), fonte = dados.fonte.toUtf8();
@@ -106,7 +128,26 @@ qint64 conta(ContagemAparte::Estado& e, const DadosConexao& dados, const QString
     isc_tr_handle tr = 0;
     isc_stmt_handle stmt = 0;
     static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    if (!largada && !isc_start_transaction(status, &tr, 1, &db, short(sizeof tpb), tpb)) {
+    bool contar = !largada;
+    if (contar && !isc_start_transaction(status, &tr, 1, &db, short(sizeof tpb), tpb)) {
+        if (!sql_linhas.isEmpty()) {
+            QVector<QVariantList> linhas;
+            bool resta = false;
+            QString erro;
+            if (le_em_outra_conexao(db, tr, sql_linhas, valores, maximo, linhas, resta, erro))
+                responde(estado, [linhas, resta](ContagemAparte::Estado& x) {
+                    if (auto f = x.primeiras)
+                        f(linhas, resta);
+                });
+            else  // a cancelled read fails too: dropped, it answers nothing
+                responde(estado, [](ContagemAparte::Estado& x) {
+                    if (auto f = x.falhou)
+                        f();
+                });
+            contar = resta;
+        }
+    }
+    if (contar && tr) {
         XSQLDA* saida = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(1)));
         saida->version = SQLDA_VERSION1;
         saida->sqln = 1;
@@ -130,8 +171,9 @@ qint64 conta(ContagemAparte::Estado& e, const DadosConexao& dados, const QString
         std::free(saida);
         if (stmt)
             isc_dsql_free_statement(status, &stmt, DSQL_drop);
-        isc_commit_transaction(status, &tr);
     }
+    if (tr)
+        isc_commit_transaction(status, &tr);
     {
         const std::lock_guard trava(e.m);
         e.db = 0;  // no cancel reaches a connection being closed
@@ -146,6 +188,23 @@ ContagemAparte::ContagemAparte(const QString& sql, const QVariantList& valores, 
     : estado_(std::make_shared<Estado>())
 {
     estado_->pronto = std::move(pronto);
+    inicia({}, 0, sql, valores);
+}
+
+ContagemAparte::ContagemAparte(const QString& sql, int maximo, const QString& sql_contagem, const QVariantList& valores,
+                               std::function<void(QVector<QVariantList>, bool)> primeiras, std::function<void()> falhou,
+                               std::function<void(qint64)> pronto)
+    : estado_(std::make_shared<Estado>())
+{
+    estado_->primeiras = std::move(primeiras);
+    estado_->falhou = std::move(falhou);
+    estado_->pronto = std::move(pronto);
+    observa_leitura_aparte(sql);
+    inicia(sql, maximo, sql_contagem, valores);
+}
+
+void ContagemAparte::inicia(const QString& sql_linhas, int maximo, const QString& sql, const QVariantList& valores)
+{
     const DadosConexao dados = dados_da_conexao();
     std::function<void()> antes;
     {
@@ -159,29 +218,22 @@ ContagemAparte::ContagemAparte(const QString& sql, const QVariantList& valores, 
             qAddPostRoutine(encerra_contagens);
         }
     }
-    std::thread([e = estado_, dados, sql, valores, antes]() mutable {
+    std::thread([e = estado_, dados, sql_linhas, maximo, sql, valores, antes]() mutable {
         {
             // Everything the thread holds goes before it says it has ended: the process may end then.
             const auto estado = std::move(e);
             const auto d = std::move(dados);
+            const auto l = std::move(sql_linhas);
             const auto s = std::move(sql);
             const auto v = std::move(valores);
             if (const auto a = std::move(antes))
                 a();
-            const qint64 n = conta(*estado, d, s, v);
-            // The answer goes to the application's thread, where the count's owner lives; a count dropped
-            // by then (checked there, where it is dropped) answers nothing.
+            const qint64 n = conta(estado, d, l, maximo, s, v);
             if (n >= 0)
-                if (QCoreApplication* app = QCoreApplication::instance())
-                    QMetaObject::invokeMethod(app, [estado, n] {
-                        {
-                            const std::lock_guard trava(estado->m);
-                            if (estado->largada)
-                                return;
-                        }
-                        if (estado->pronto)
-                            estado->pronto(n);
-                    }, Qt::QueuedConnection);
+                responde(estado, [n](Estado& x) {
+                    if (auto f = x.pronto)
+                        f(n);
+                });
         }
         const std::lock_guard trava(registro);
         --rodando;
@@ -193,6 +245,8 @@ ContagemAparte::~ContagemAparte()
 {
     cancela(*estado_);
     estado_->pronto = nullptr;
+    estado_->primeiras = nullptr;
+    estado_->falhou = nullptr;
 }
 
 int contagens_em_andamento()

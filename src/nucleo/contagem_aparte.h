@@ -8,6 +8,7 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,12 @@ public:
     // values. pronto gets the number when it is known; a count that fails (the database out of reach, a
     // cancelled statement) never calls it.
     ContagemAparte(const QString& sql, const QVariantList& valores, std::function<void(qint64)> pronto);
+    // The first rows of a query read first on the same connection and thread, then, when rows are left,
+    // the count (sql_contagem) of the same query. primeiras gets at most maximo rows and whether rows are
+    // left; falhou is called instead when they could not be read (and nothing is counted); pronto as above.
+    ContagemAparte(const QString& sql, int maximo, const QString& sql_contagem, const QVariantList& valores,
+                   std::function<void(QVector<QVariantList>, bool)> primeiras, std::function<void()> falhou,
+                   std::function<void(qint64)> pronto);
     // Drops the count (see above): pronto is never called after this.
     ~ContagemAparte();
     ContagemAparte(const ContagemAparte&) = delete;
@@ -25,8 +32,19 @@ public:
     struct Estado;
 
 private:
+    void inicia(const QString& sql_linhas, int maximo, const QString& sql, const QVariantList& valores);
     std::shared_ptr<Estado> estado_;
 };
+
+// The first rows of a query read on a connection other than the process's (the thread that opened it
+// reads with it: nothing of the process's connection is touched), in its transaction tr: at most maximo
+// rows, the values as CursorLeitura gives them (it reads them the cursors' way, in banco.cpp); resta tells
+// whether rows are left. False, with the description of the failure in erro, when it failed.
+// A query whose rows a thread reads is told to the observer of the statements (define_observador_comandos)
+// here, on the thread that asks for it, as the statements the process's connection prepares are.
+void observa_leitura_aparte(const QString& sql);
+bool le_em_outra_conexao(unsigned int db, unsigned int tr, const QString& sql, const QVariantList& valores,
+                         int maximo, QVector<QVariantList>& linhas, bool& resta, QString& erro);
 
 // Counts still running, dropped or not (their threads not yet ended).
 int contagens_em_andamento();

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
 #include <cstring>
@@ -67,7 +68,16 @@ ListaSobDemanda::ListaSobDemanda(QTableWidget* grade) : QObject(grade), grade_(g
 
 ListaSobDemanda::~ListaSobDemanda() = default;
 
-bool ListaSobDemanda::completa() const { return !cursor_ || !cursor_->aberto(); }
+bool ListaSobDemanda::abrindo_em(const QObject* janela)
+{
+    const auto objetos = janela->findChildren<QObject*>();
+    return std::any_of(objetos.begin(), objetos.end(), [](const QObject* o) {
+        const auto* l = dynamic_cast<const ListaSobDemanda*>(o);
+        return l && l->abrindo();
+    });
+}
+
+bool ListaSobDemanda::completa() const { return !retomar_ && (!cursor_ || !cursor_->aberto()); }
 
 int ListaSobDemanda::linhas_em_vista() const
 {
@@ -75,13 +85,18 @@ int ListaSobDemanda::linhas_em_vista() const
     return std::max(1, grade_->viewport()->height() / altura);
 }
 
+int ListaSobDemanda::lote_de(const OpcoesGrade& opcoes) const
+{
+    // At least the rows of a grid kept at a minimum of rows.
+    return std::max({LOTE_MINIMO, opcoes.minimo_linhas, 4 * linhas_em_vista()});
+}
+
 bool ListaSobDemanda::abre(const QString& sql, const QVariantList& valores, const OpcoesGrade& opcoes)
 {
     erro_.clear();
     auto cursor = std::make_unique<CursorLeitura>();
     QVector<QVariantList> primeiras;
-    // At least the rows of a grid kept at a minimum of rows.
-    const int lote = std::max({LOTE_MINIMO, opcoes.minimo_linhas, 4 * linhas_em_vista()});
+    const int lote = lote_de(opcoes);
     if (cursor->abre(sql, valores))
         cursor->le(primeiras, lote);
     if (!cursor->erro().isEmpty()) {
@@ -91,10 +106,44 @@ bool ListaSobDemanda::abre(const QString& sql, const QVariantList& valores, cons
             return true;
         }
         erro_ = cursor->erro();
+        if (std::exchange(abrindo_, false))
+            contagem_.reset();  // a read aside still awaited is dropped: the list shown stays
         return false;
     }
-    contagem_.reset();            // the count of the list shown before is dropped
+    mostra(std::move(cursor), primeiras, false, sql, valores, lote, opcoes);
+    return true;
+}
+
+void ListaSobDemanda::abre_aparte(const QString& sql, const QVariantList& valores, const OpcoesGrade& opcoes,
+                                  std::function<void(bool)> aberta)
+{
+    erro_.clear();
+    const int lote = lote_de(opcoes);
+    abrindo_ = true;
+    // The count of the list shown before is dropped with it; the list shown stays until the rows come.
+    contagem_ = std::make_unique<ContagemAparte>(
+        sql, lote, comando_de_contagem(sql), valores,
+        [=, this](const QVector<QVariantList>& primeiras, bool resta) {
+            {
+                // Its owner learns of the rows through aberta, not from the grid's moves while it fills.
+                const QSignalBlocker bloqueio(grade_);
+                mostra(nullptr, primeiras, resta, sql, valores, lote, opcoes);
+            }
+            aberta(true);
+        },
+        [=, this] { aberta(abre(sql, valores, opcoes)); },
+        [this](qint64 n) { recebe_total(n); });
+}
+
+void ListaSobDemanda::mostra(std::unique_ptr<CursorLeitura> cursor, const QVector<QVariantList>& primeiras,
+                             bool resta, const QString& sql, const QVariantList& valores, int lote,
+                             const OpcoesGrade& opcoes)
+{
+    abrindo_ = false;
+    if (cursor)
+        contagem_.reset();        // the count of the list shown before is dropped
     cursor_ = std::move(cursor);  // and its statement closed
+    retomar_ = resta;
     sql_ = sql;
     valores_ = valores;
     lote_ = lote;
@@ -106,16 +155,18 @@ bool ListaSobDemanda::abre(const QString& sql, const QVariantList& valores, cons
         const QScopedValueRollback enchendo(lendo_, true);  // the grid's own moves while it fills read nothing
         preenche_grade(grade_, primeiras, opcoes);
     }
-    if (!completa())
+    // Rows read aside are counted by the same reader, which goes on to count them.
+    if (!completa() && cursor_)
         contagem_ = std::make_unique<ContagemAparte>(comando_de_contagem(sql), valores,
                                                      [this](qint64 n) { recebe_total(n); });
-    return true;
 }
 
 void ListaSobDemanda::esvazia(const OpcoesGrade& opcoes)
 {
     contagem_.reset();
     cursor_.reset();
+    retomar_ = false;
+    abrindo_ = false;
     linhas_ = 0;
     total_ = 0;
     const QScopedValueRollback enchendo(lendo_, true);
@@ -161,6 +212,8 @@ void ListaSobDemanda::le(int maximo)
         return;
     const QScopedValueRollback lendo(lendo_, true);
     QVector<QVariantList> mais;
+    if (std::exchange(retomar_, false))
+        retoma(linhas_);  // the rows after those read aside; a failure is the list's, as any other below
     cursor_->le(mais, maximo);
     // A lost connection: the statement again, past the rows read, for the rows still wanted.
     if (!cursor_->erro().isEmpty() && motivo_da_falha(cursor_->erro()) == MotivoFalha::ForaDeAlcance) {

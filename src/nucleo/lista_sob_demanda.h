@@ -40,12 +40,22 @@ public:
     // than its parameter (a search longer than the column it looks in) finds nothing: the list is emptied.
     // On any other failure the grid and the list shown before stay as they were and erro() says why.
     bool abre(const QString& sql, const QVariantList& valores, const OpcoesGrade& opcoes);
+    // As abre, but the first rows are read away from the window (with the count, on its connection and
+    // thread: a search for a name few rows hold walks the whole index before its first rows), and the grid
+    // keeps the list it shows until they come; aberta is then called with abre's answer. The rows after
+    // them are read here as the clerk goes on, the statement run again past them. Dropped, never answered,
+    // when the list is opened again, emptied or goes before they come. When they cannot be read aside the
+    // list is opened here, as abre opens it.
+    void abre_aparte(const QString& sql, const QVariantList& valores, const OpcoesGrade& opcoes,
+                     std::function<void(bool)> aberta);
     // An empty list (its statement closed), the grid filled with no rows.
     void esvazia(const OpcoesGrade& opcoes);
     void le_mais();   // the next rows, if any are left
     void le_tudo();   // every row left
     int linhas() const { return linhas_; }  // data rows read into the grid
     bool completa() const;                  // every row of the statement is in the grid
+    bool abrindo() const { return abrindo_; }  // abre_aparte's first rows not yet come
+    static bool abrindo_em(const QObject* janela);  // some list of the window is
     bool contada() const { return total_ >= 0; }  // the grid holds every row of the list
     const QString& erro() const { return erro_; }
     // Called when the rest of the list could not be read (erro() says why): the list holds the rows it
@@ -58,6 +68,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void mostra(std::unique_ptr<CursorLeitura> cursor, const QVector<QVariantList>& primeiras, bool resta,
+                const QString& sql, const QVariantList& valores, int lote, const OpcoesGrade& opcoes);
+    int lote_de(const OpcoesGrade& opcoes) const;
     void le(int maximo);
     void le_ate(int linha_da_grade);
     void le_o_que_se_ve();
@@ -78,4 +91,6 @@ private:
     std::unique_ptr<ContagemAparte> contagem_;  // the count running for the list shown
     QString erro_;
     bool lendo_ = false;
+    bool retomar_ = false;  // rows left of rows read aside: the statement is run again past them
+    bool abrindo_ = false;
 };

@@ -302,20 +302,32 @@ bool PadraoCadastro::codigo_selecionado(qint32& codigo) const
     return ok;
 }
 
+OpcoesGrade PadraoCadastro::opcoes_da_lista() const
+{
+    OpcoesGrade o;
+    o.larguras = def.larguras_lista.isEmpty() ? QVector<int>{0, def.largura_nome} : def.larguras_lista;
+    return o;
+}
+
 void PadraoCadastro::dados_da_grid(const QString& sql, const QVariantList& valores)
 {
     comando_sql = sql;
-    OpcoesGrade o;
-    o.larguras = def.larguras_lista.isEmpty() ? QVector<int>{0, def.largura_nome} : def.larguras_lista;
+    bool aberta;
     {
         // The current row is shown by the caller once the list is filled.
         const QSignalBlocker bloqueio(grid1);
-        if (!lista_->abre(sql, valores, o)) {
-            // The list keeps what it showed; the register that shows errors says why.
-            if (def.mostra_erros)
-                avisa_falha_banco(lista_->erro(), "Não foi possível ler o banco de dados.");
-            return;
-        }
+        aberta = lista_->abre(sql, valores, opcoes_da_lista());
+    }
+    lista_aberta(aberta);
+}
+
+void PadraoCadastro::lista_aberta(bool aberta)
+{
+    if (!aberta) {
+        // The list keeps what it showed; the register that shows errors says why.
+        if (def.mostra_erros)
+            avisa_falha_banco(lista_->erro(), "Não foi possível ler o banco de dados.");
+        return;
     }
     const bool vazia = lista_->linhas() == 0;
     if (vazia)
@@ -451,8 +463,16 @@ void PadraoCadastro::busca()
 {
     if (!modo_navegacao() || !def.com_busca)
         return;
-    dados_da_grid(def.sql_busca, {padrao_busca(CaixaDeBusca->text(), def.busca_inicio, def.busca_propria)});
-    mostra_atual();
+    // Its first rows are read away from the window: a name few rows hold is looked for through the whole
+    // list. The list shown stays until they come; a newer search, the list loaded again or the window
+    // closed drops it.
+    comando_sql = def.sql_busca;
+    lista_->abre_aparte(def.sql_busca, {padrao_busca(CaixaDeBusca->text(), def.busca_inicio, def.busca_propria)},
+                        opcoes_da_lista(), [this](bool aberta) {
+                            lista_aberta(aberta);
+                            if (modo_navegacao())  // not over an entry begun meanwhile
+                                mostra_atual();
+                        });
 }
 
 void PadraoCadastro::volta_a_navegacao()

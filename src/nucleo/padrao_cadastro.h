@@ -54,6 +54,8 @@
 #include <QVariant>
 #include <QVector>
 
+struct OpcoesGrade;
+
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -162,6 +164,8 @@ public:
     void busca();
 
     void dados_da_grid(const QString& sql, const QVariantList& valores = {});
+    OpcoesGrade opcoes_da_lista() const;
+    void lista_aberta(bool aberta);  // what follows the list opened (or not)
     void mostra_dados(const QString& sql);
     void limpa_campos();
 

@@ -2,6 +2,7 @@
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
+#include "nucleo/lista_sob_demanda.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -299,6 +300,12 @@ QStringList linhas_em_texto(const QString& sql, const QVariantList& valores, con
         r << prefixo + campos.join('|');
     }
     return r;
+}
+
+void espera_as_listas(const QObject* janela)
+{
+    if (!QTest::qWaitFor([janela] { return !ListaSobDemanda::abrindo_em(janela); }, 10000))
+        QFAIL("a lista da janela não chegou");
 }
 
 QStringList linhas_da_grade(const QTableWidget* grade)

@@ -111,6 +111,8 @@ bool codigos_a_partir_de(int n);
 QStringList linhas_em_texto(const QString& sql, const QVariantList& valores = {}, const QString& prefixo = {});
 // The data rows of a list grid (code and text) as linhas_em_texto gives its statement's: "code|text".
 QStringList linhas_da_grade(const class QTableWidget* grade);
+// Waits for the lists of the window whose first rows are read aside (a search) to show them.
+void espera_as_listas(const class QObject* janela);
 // Every row with a key below n of the tables the programs write, one text per row in a fixed order
 // (grades by their enrollment): what a test of the records from n on compares before and after.
 QStringList retrato_abaixo_de(int n);
