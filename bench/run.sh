@@ -5,7 +5,7 @@
 #
 # Builds the benchmarks (in build/, as test.sh does, or in $VELINOR_BENCH_BUILD), makes the school database of that size with
 # gera_banco.sh or reuses the one made before (kept in $VELINOR_BENCH_CACHE, ~/.cache/velinor-bench by
-# default, outside the repository; made again when gera_banco.sh or the schema's indexes change), and keeps
+# default, outside the repository; made again when gera_banco.sh or the schema changes), and keeps
 # beside it a copy without those indexes: the schema before them, on which the lists' earlier statements
 # are measured. The school is kept as creation leaves it, its index statistics never computed (as in an
 # office whose database was made empty and filled by the programs): banco/atualiza_banco.sh is not run
@@ -35,7 +35,7 @@ export FIREBIRD=$raiz/$build/bin/firebird FIREBIRD_LOCK=$cache/lock
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 (cd "$build" && ctest -R cria_banco_modelo >/dev/null) || { echo "run.sh: o banco modelo não foi criado" >&2; exit 1; }
 
-versao=$( (cat bench/gera_banco.sh; grep -E '^create (unique |asc |desc )*index ' banco/velinor.sql) | sha1sum | cut -c1-8)
+versao=$(cat bench/gera_banco.sh banco/velinor.sql | sha1sum | cut -c1-8)
 banco=$cache/escola-$tamanho-$versao.fdb
 sem_indices=$cache/escola-$tamanho-$versao-sem-indices.fdb
 if [ ! -f "$banco" ]; then
