@@ -405,11 +405,13 @@ int main(int argc, char** argv)
                          "nperiodo_curso_classe =" + c);
                 le(puro, "update periodo_cursos_classes set csituacao = ? where ncodigo = " + c, {"Finalizada"});
             }) + cronometra([&] { le(puro, situacao); });
+            // A class that opens is "Em andamento" before its enrollments are "Cursando" again, as the
+            // program (and the schema's rule) has it.
             const double ref_desfaz = transacao_pura([&] {
                 trava_pura(classe);
+                le(puro, "update periodo_cursos_classes set csituacao = ? where ncodigo = " + c, {"Em andamento"});
                 le(puro, "update alunos_classe set csituacao = 'Cursando' where csituacao = 'Aprovado' and "
                          "nperiodo_curso_classe =" + c);
-                le(puro, "update periodo_cursos_classes set csituacao = ? where ncodigo = " + c, {"Em andamento"});
             }) + cronometra([&] { le(puro, situacao); });
             if (r > 0) {
                 promove.anota(p, ref);
