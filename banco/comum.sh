@@ -69,3 +69,29 @@ literal() {
 isql_entrada() {
     printf '%s\n' "$@" | LC_ALL=C.UTF-8 no_banco "$alvo" "$ISQL" -q -bail -ch UTF8 2>&1
 }
+
+# The version of the schema: the row velinor.sql writes into versao_banco.
+versao_do_esquema() {
+    sed -nE 's/^insert into versao_banco \(nversao\) values \(([0-9]+)\);$/\1/p' "$esquema"
+}
+
+# The statements that print the database's version and whether it is complete, "<version> <1|0>": "0 1"
+# for a database made before versions (no versao_banco), "0 0" for one whose row is missing.
+le_versao_do_banco() {
+    cat <<'SQL'
+set term ^;
+execute block returns (versao integer, completa integer) as
+begin
+  versao = 0;
+  completa = 1;
+  if (exists (select 1 from rdb$relations where rdb$relation_name = 'VERSAO_BANCO')) then
+  begin
+    completa = 0;
+    execute statement 'select first 1 nversao, ncompleta from versao_banco where ncodigo = 1'
+      into :versao, :completa;
+  end
+  suspend;
+end^
+set term ;^
+SQL
+}

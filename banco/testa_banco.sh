@@ -488,88 +488,160 @@ rc=$?
 depois=$(selecao)
 [ $rc -eq 0 ] && [ -z "$saida" ] && [ "$antes" = 0 ] && [ "$depois" = 5000 ]
 resultado atualiza_banco_calcula_as_estatisticas $? "código $rc" "$saida" "seletividade antes $antes, depois $depois"
-# A database made before the schema's rules (a copy of the empty one above, without them): where its data
-# breaks one, the update tool names the rows and changes nothing; once they are mended it adds the rules
-# (the lock row of every class included), which then refuse what broke them.
-regras=$tmp/regras.fdb
-cp "$antigo" "$regras" && "$ISQL" -q -user SYSDBA "$regras" <<'SQL' >/dev/null 2>&1
-drop trigger tbiu_alunos_classe_cursando;
-drop trigger tbu_periodo_cursos_classes;
-drop trigger tai_periodo_cursos_classes;
-drop procedure nome_da_classe;
-drop exception e_classe_nao_em_andamento;
-drop exception e_classe_com_alunos_cursando;
-drop index uq_periodo_cursos;
-drop index uq_usuarios_nome;
-drop table travas_classes;
-commit;
+# Databases of the previous version of the programs (its schema kept in tests/dados): no version row, no
+# lock rows, no rules in the schema.
+anterior() { # <database>: made with the previous version's schema, holding a little of everything
+    "$pasta/../tests/dados/cria_banco_anterior.sh" "$1" && "$ISQL" -q -bail -ch UTF8 -user SYSDBA "$1" <<'SQL'
 insert into ano_letivo (nano) values (2024);
 insert into cursos (cnome) values ('1ª Série');
-insert into classes (cnome) values ('Regular');
+insert into classes (cnome) values ('A');
+insert into disciplinas (cnome) values ('Português');
+insert into professores (cnome) values ('Rita Gomes');
+insert into escolas (cnome) values ('Escola Vizinha');
 insert into alunos (cnome, ntipo) values ('Bruno Souza', 2);
-insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (7, 1, 2024, 2);
+insert into alunos (cnome, ntipo) values ('Carla Dias', 2);
 insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (7, 1, 2024, 2);
 insert into periodo_cursos_classes (nperiodo_curso, nclasse, cturno) values (1, 1, 'Manhã');
 insert into periodo_cursos_classes (nperiodo_curso, nclasse, cturno) values (1, 1, 'Tarde');
-insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao) values (1, 2, 'Cursando');
-update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = 2;
+insert into disciplinas_professores_classes (ndisciplina, nprofessor, nperiodo_curso_classe, nnumeroaulas)
+  values (1, 1, 1, 4);
+insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao, nchamada) values (1, 1, 'Cursando', 1);
+insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao, nchamada) values (2, 1, 'Transferido', 2);
+insert into notas_bimestrais (naluno_classe, ndisciplina_professor_classe, cmedia_pb) values (1, 1, '7,5');
+insert into faltas_bimestrais (naluno_classe, nfalta_pb) values (1, 3);
+insert into dispensas (naluno_classe, ndisciplina_professor_classe, cmotivo) values (2, 1, 'Atestado');
+insert into transferencias (nescola, naluno_classe, ddata) values (2, 2, '2024-05-02');
 insert into usuarios (cnome) values ('Ana');
+commit;
+SQL
+}
+# Every row of every table the previous version had.
+linhas_anteriores() { # <database>
+    local t comandos="set heading off;"
+    for t in alunos ano_letivo cursos classes disciplinas professores escolas periodos periodo_cursos \
+        periodo_cursos_classes disciplinas_professores_classes alunos_classe notas_bimestrais faltas_bimestrais \
+        dispensas transferencias usuarios sistema; do
+        comandos+=" select '$t', a.* from $t a order by 2;"
+    done
+    "$ISQL" -q -ch UTF8 -user SYSDBA "$1" <<< "$comandos" 2>&1
+}
+versao_de() { # <database>: "<version> <complete>"
+    "$ISQL" -q -user SYSDBA "$1" <<< "set heading off; select nversao, ncompleta from versao_banco;" 2>&1 |
+        awk 'NF { print $1, $2 }'
+}
+
+# A clean one: brought up to this version (every object the programs need, the version row complete),
+# every row kept; a second run adds nothing.
+limpo=$tmp/anterior_limpo.fdb
+anterior "$limpo" >/dev/null 2>&1
+antes=$(linhas_anteriores "$limpo")
+saida=$("$pasta/atualiza_banco.sh" "$limpo" 2>&1)
+rc=$?
+depois=$(linhas_anteriores "$limpo")
+extras=$("$ISQL" -q -user SYSDBA "$limpo" 2>&1 <<'SQL'
+set heading off;
+select (select cast(list(nperiodo_curso_classe) as varchar(100)) from travas_classes),
+       (select cast(list(naluno_classe) as varchar(100)) from versoes_notas) from rdb$database;
+SQL
+)
+[ $rc -eq 0 ] && [ "$depois" = "$antes" ] && [ "$(grep -c "^alunos_classe " <<< "$antes")" = 2 ] &&
+    [[ $saida == *"tabela criada: versao_banco"* ]] && [[ $saida == *"índice criado: uq_periodo_cursos"* ]] &&
+    [ "$(tail -n 1 <<< "$saida")" = "versão do banco: 2" ] && [ "$(versao_de "$limpo")" = "2 1" ] &&
+    [ "$(awk 'NF { print $1, $2 }' <<< "$extras")" = "1,2 1,2" ]
+resultado atualiza_banco_anterior_guarda_cada_linha $? "código $rc" "$saida" "$extras" \
+    "$(diff <(echo "$antes") <(echo "$depois"))"
+saida=$("$pasta/atualiza_banco.sh" "$limpo" 2>&1)
+rc=$?
+[ $rc -eq 0 ] && [ -z "$saida" ] && [ "$(linhas_anteriores "$limpo")" = "$antes" ]
+resultado atualiza_banco_anterior_de_novo_nada_muda $? "código $rc" "$saida"
+
+# One whose rows break the schema's rules (a course offered twice in a year, "Ana" and "ANA", an
+# enrollment "Cursando" in a class "Finalizada"): the update makes all the programs need to mend them and
+# keeps every row, leaves out only the keys they break, marks the version not complete, lists each row with
+# the window that mends it and exits 3; the rules already hold for new writes. After the mend (as those
+# windows write it), a run adds the keys and completes the version.
+regras=$tmp/regras.fdb
+anterior "$regras" >/dev/null 2>&1 && "$ISQL" -q -bail -user SYSDBA "$regras" <<'SQL' >/dev/null 2>&1
+insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (7, 1, 2024, 2);
+insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao, nchamada) values (2, 2, 'Cursando', 1);
+update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = 2;
 insert into usuarios (cnome) values ('ANA');
 commit;
 SQL
-retrato() {
-    "$ISQL" -q -user SYSDBA "$regras" 2>&1 <<'SQL'
-set heading off;
-select count(*) from rdb$relations where rdb$relation_name = 'TRAVAS_CLASSES';
-select count(*) from rdb$triggers where rdb$system_flag = 0;
-select count(*) from rdb$exceptions;
-select count(*) from rdb$indices where rdb$system_flag = 0;
-select ncodigo, nperiodo, ncurso, nano_letivo, ntipo from periodo_cursos order by 1;
-select ncodigo, cnome from usuarios order by 1;
-select ncodigo, csituacao from periodo_cursos_classes order by 1;
-select ncodigo, nperiodo_curso_classe, csituacao from alunos_classe order by 1;
-SQL
-}
-antes=$(retrato)
-saida=$("$pasta/atualiza_banco.sh" "$regras" 2>&1)
+antes=$(linhas_anteriores "$regras")
+saida=$("$pasta/atualiza_banco.sh" "$regras" 2>"$tmp/erros")
 rc=$?
-[ $rc -ne 0 ] && [ "$(retrato)" = "$antes" ] && [[ $saida == *"não foi alterado"* ]] &&
-    [[ $saida == *"curso do ano 1: o curso 1 já é oferecido no ano 2024 (tipo 2, período 7) pelo curso do ano 2"* ]] &&
-    [[ $saida == *"curso do ano 2: o curso 1 já é oferecido no ano 2024 (tipo 2, período 7) pelo curso do ano 1"* ]] &&
-    [[ $saida == *"usuário 2 (ANA): mesmo nome, em maiúsculas ou minúsculas, que o usuário 1"* ]] &&
-    [[ $saida == *'matrícula 1 (aluno 1): "Cursando" na classe 2, que está "Finalizada"'* ]] &&
-    [ "$(grep -cE '^(curso do ano|usuário|matrícula) ' <<< "$saida")" = 5 ]
-resultado atualiza_banco_lista_o_que_quebra_as_regras_e_nada_muda $? "$saida"
-"$ISQL" -q -user SYSDBA "$regras" <<'SQL' >/dev/null 2>&1
-delete from periodo_cursos where ncodigo = 2;
-update usuarios set cnome = 'Bia' where ncodigo = 2;
-update alunos_classe set csituacao = 'Aprovado';
-commit;
-SQL
-saida=$("$pasta/atualiza_banco.sh" "$regras" 2>&1)
-rc=$?
+erros=$(cat "$tmp/erros")
+de_novo=$("$pasta/atualiza_banco.sh" "$regras" 2>/dev/null)
+rc_de_novo=$?
 cria_codigo_sql "$regras" >/dev/null
 depois=$("$ISQL" -q -ch UTF8 -user SYSDBA "$regras" 2>&1 <<'SQL'
 set heading off;
 select cast(list(nperiodo_curso_classe) as varchar(100)) from travas_classes;
-select (select c from codigo_sql('update alunos_classe set csituacao = ''Cursando''')) from rdb$database;
-select (select c from codigo_sql('insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (7, 1, 2024, 2)')) from rdb$database;
-select (select c from codigo_sql('insert into usuarios (cnome) values (''bia'')')) from rdb$database;
-insert into periodo_cursos_classes (nperiodo_curso, nclasse, cturno) values (1, 1, 'Noite');
-select cast(list(nperiodo_curso_classe) as varchar(100)) from travas_classes;
+select count(*) from versoes_notas;
+select count(*) from rdb$indices where rdb$index_name in ('UQ_PERIODO_CURSOS', 'UQ_USUARIOS_NOME');
+select (select c from codigo_sql('update alunos_classe set nperiodo_curso_classe = 2, csituacao = ''Cursando'' where ncodigo = 2')) from rdb$database;
 SQL
 )
-[ $rc -eq 0 ] && [ "$(awk 'NF { print $1 }' <<< "$depois" | tr '\n' ' ')" = "1,2 -836 -803 -803 1,2,3 " ] &&
-    [ "$saida" = "tabela criada: travas_classes
-exceção criada: e_classe_nao_em_andamento
-exceção criada: e_classe_com_alunos_cursando
-procedimento criado: nome_da_classe
-gatilho criado: tai_periodo_cursos_classes
-gatilho criado: tbu_periodo_cursos_classes
-gatilho criado: tbiu_alunos_classe_cursando
-índice criado: uq_periodo_cursos
-índice criado: uq_usuarios_nome" ]
-resultado atualiza_banco_traz_as_regras $? "código $rc" "$saida" "$depois"
+[ $rc -eq 3 ] && [ $rc_de_novo -eq 3 ] && [ -z "$de_novo" ] && [ "$(linhas_anteriores "$regras")" = "$antes" ] && [ "$(versao_de "$regras")" = "2 0" ] &&
+    [[ $saida == *"tabela criada: travas_classes"* ]] && [ "$(tail -n 1 <<< "$saida")" = "versão do banco: 2 (não concluída)" ] &&
+    [[ $saida != *"uq_"* ]] && [ "$(awk 'NF { print $1 }' <<< "$depois" | tr '\n' ' ')" = "1,2 3 0 -836 " ] &&
+    [[ $erros == *"não foi concluída"* ]] &&
+    [[ $erros == *'curso do ano 1: o curso 1 já é oferecido no ano 2024 (tipo 2, período 7) pelo curso do ano 2 - corrija no modreg, ano letivo 2024: "Montagem de classes"'* ]] &&
+    [[ $erros == *'curso do ano 2: o curso 1 já é oferecido no ano 2024 (tipo 2, período 7) pelo curso do ano 1 - corrija no modreg'* ]] &&
+    [[ $erros == *'usuário 2 (ANA): mesmo nome, em maiúsculas ou minúsculas, que o usuário 1 - corrija no modcad: "Gerenciamente de usuários"'* ]] &&
+    [[ $erros == *'matrícula 3 (aluno 2): "Cursando" na classe 2 (1ª Série-A-Anual), que está "Finalizada" - corrija no modreg, ano letivo 2024: "Ficha de notas e faltas" da classe (Reabrir a classe)'* ]] &&
+    [ "$(grep -cE '^(curso do ano|usuário|matrícula) ' <<< "$erros")" = 5 ]
+resultado atualiza_banco_com_quebras_faz_o_que_corrige_e_lista $? "código $rc, de novo $rc_de_novo" "$saida" "$erros" \
+    "$de_novo" "$depois" \
+    "$(versao_de "$regras")" "$(diff <(echo "$antes") <(linhas_anteriores "$regras"))"
+"$ISQL" -q -user SYSDBA "$regras" <<'SQL' >/dev/null 2>&1
+delete from periodo_cursos where ncodigo = 2;
+update usuarios set cnome = 'Bia' where ncodigo = 2;
+update travas_classes set nperiodo_curso_classe = nperiodo_curso_classe where nperiodo_curso_classe = 2;
+update periodo_cursos_classes set csituacao = 'Em andamento' where ncodigo = 2;
+commit;
+SQL
+saida=$("$pasta/atualiza_banco.sh" "$regras" 2>&1)
+rc=$?
+depois=$("$ISQL" -q -ch UTF8 -user SYSDBA "$regras" 2>&1 <<'SQL'
+set heading off;
+select (select c from codigo_sql('insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (7, 1, 2024, 2)')) from rdb$database;
+select (select c from codigo_sql('insert into usuarios (cnome) values (''bia'')')) from rdb$database;
+select (select c from codigo_sql('update periodo_cursos_classes set csituacao = ''Finalizada'' where ncodigo = 2')) from rdb$database;
+SQL
+)
+[ $rc -eq 0 ] && [ "$(versao_de "$regras")" = "2 1" ] &&
+    [ "$(awk 'NF { print $1 }' <<< "$depois" | tr '\n' ' ')" = "-803 -803 -836 " ] &&
+    [ "$saida" = "índice criado: uq_periodo_cursos
+índice criado: uq_usuarios_nome
+versão do banco: 2" ]
+resultado atualiza_banco_depois_de_corrigir_traz_as_regras $? "código $rc" "$saida" "$depois" "$(versao_de "$regras")"
+
+# A database of a newer version than the scripts is refused and left as it was.
+novo=$tmp/novo.fdb
+cp "$limpo" "$novo" && "$ISQL" -q -user SYSDBA "$novo" <<< "update versao_banco set nversao = 3; commit;" >/dev/null 2>&1
+antes=$(linhas_anteriores "$novo")
+saida=$("$pasta/atualiza_banco.sh" "$novo" 2>&1)
+rc=$?
+[ $rc -ne 0 ] && [[ $saida == *"versão mais nova do Velinor (versão 3 do banco; este script é da versão 2)"* ]] &&
+    [[ $saida == *"Nada foi alterado."* ]] && [ "$(versao_de "$novo")" = "3 1" ] && [ "$(linhas_anteriores "$novo")" = "$antes" ]
+resultado atualiza_banco_recusa_banco_mais_novo $? "código $rc" "$saida"
+
+# The raw tool opens a database of any version, and says first what the programs make of it.
+for caso in "anterior:$tmp/anterior_isql.fdb:versão anterior do Velinor (sem versão do banco" \
+    "novo:$novo:versão mais nova do Velinor (versão 3 do banco" "atual:$limpo:"; do
+    IFS=: read -r nome arquivo aviso <<< "$caso"
+    [ "$nome" != anterior ] || "$pasta/../tests/dados/cria_banco_anterior.sh" "$arquivo"
+    saida=$("$pasta/abre_isql.sh" "$arquivo" 2>&1 <<< "set heading off; select count(*) from sistema;")
+    rc=$?
+    if [ -n "$aviso" ]; then
+        [ $rc -eq 0 ] && [[ $saida == *"abre_isql.sh: aviso: o banco $arquivo é de uma $aviso"* ]]
+    else
+        [ $rc -eq 0 ] && [[ $saida != *aviso* ]]
+    fi && [ "$(awk 'NF && !/aviso/ { print $1 }' <<< "$saida")" = 1 ]
+    resultado "abre_isql_diz_a_versao_$nome" $? "código $rc" "$saida"
+done
 
 saida=$("$pasta/atualiza_banco.sh" "$tmp/nenhum.fdb" 2>&1)
 [ $? -ne 0 ] && [[ $saida == *"não existe"* ]]

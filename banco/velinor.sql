@@ -306,6 +306,23 @@ create table sistema (
   constraint pk_sistema primary key (ncodigo)
 );
 
+/* The version of this schema the database has: one row, made with the
+   database and written by banco/atualiza_banco.sh when it brings an older
+   one up. Every program reads it when it opens the database and works only
+   on its own version. ncompleta is 0 while rows made before the schema's
+   rules break one of them: the update made everything else, the programs
+   open only the windows that mend those rows, and a run of the update after
+   the mend adds the rules and sets 1. A change of this schema raises the
+   version here. */
+create table versao_banco (
+  ncodigo    integer default 1 not null,
+  nversao    integer not null,
+  ncompleta  smallint default 1 not null,
+  constraint pk_versao_banco primary key (ncodigo),
+  constraint ck_versao_banco_uma_linha check (ncodigo = 1),
+  constraint ck_versao_banco_completa check (ncompleta in (0, 1))
+);
+
 /* ------------------------------------------------------------------ */
 /* Indexes beyond the keys' own (one statement a line: atualiza_banco.sh */
 /* adds to an existing database those it lacks)                       */
@@ -646,6 +663,7 @@ insert into sistema (ncodigo, nmedia) values (1, 5);
 insert into periodos (ncodigo, cdescricao) values (5, 'Primeiro semestre');
 insert into periodos (ncodigo, cdescricao) values (6, 'Segundo semestre');
 insert into periodos (ncodigo, cdescricao) values (7, 'Anual');
+insert into versao_banco (nversao) values (2);
 
 /* The next codes come after the fixed rows. */
 set generator codigo_escolas to 1;

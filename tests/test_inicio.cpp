@@ -1,5 +1,8 @@
 // Start-up from path.txt (embedded and through a Firebird server) and the main window's year selection.
 #include "apoio/apoio.h"
+#include "apoio/ficha_teste.h"
+#include "cadastros/frm_principal_cadastro.h"
+#include "consultas/frm_principal_consulta.h"
 #include "escola/frm_principal.h"
 #include "nucleo/banco.h"
 #include "nucleo/funcoes.h"
@@ -40,13 +43,19 @@ private slots:
     void escolhe_ano();
     void escolhe_ano_sem_anos();
     void item_do_ano_desabilitado_nao_abre();
+    void versao_do_banco_data();
+    void versao_do_banco();
+    void cria_usuario_recusa_banco_anterior();
+    void atualizacao_por_concluir_abre_so_o_que_corrige();
 };
 
 static QString DADOS_TESTE_SENHA = "senha-de-teste";
 
 // Runs the start-up against a path.txt with the given content in a folder of its own; no_principal runs
-// where the program would show its first window. False when the start-up failed (and na_falha ran).
-static bool inicia_com(const QByteArray* conteudo, DialogosTeste& d, const std::function<void()>& no_principal = {})
+// where the program would show its first window. False when the start-up failed; na_falha_rodou, when
+// given, tells whether what follows a failure (the database-access window of modcad) ran.
+static bool inicia_com(const QByteArray* conteudo, DialogosTeste& d, const std::function<void()>& no_principal = {},
+                       bool* na_falha_rodou = nullptr)
 {
     QTemporaryDir pasta;
     if (conteudo) {
@@ -67,6 +76,8 @@ static bool inicia_com(const QByteArray* conteudo, DialogosTeste& d, const std::
         [&] { falhou = true; });
     define_pasta_programas({});
     Q_UNUSED(d);
+    if (na_falha_rodou)
+        *na_falha_rodou = falhou;
     return mostrou && !falhou;
 }
 
@@ -393,6 +404,227 @@ void TesteInicio::item_do_ano_desabilitado_nao_abre()
         p.executa_item(nome);
     QVERIFY(d.janelas_abertas.isEmpty());
     QVERIFY(d.mensagens().isEmpty());
+}
+
+// --- the database's version ---------------------------------------------------------------------------
+
+// Runs the program (a script of the tree or a program beside the tests) with its output; -1 when it did
+// not end.
+static int roda(const QString& programa, const QStringList& argumentos, QString* saida = nullptr,
+                QString* erros = nullptr, const QByteArray& entrada = {})
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForStarted())
+        return -1;
+    p.write(entrada);
+    p.closeWriteChannel();
+    // a bound for a process that hangs, not a measure: a busy machine takes seconds
+    if (!p.waitForFinished(240000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (saida)
+        *saida = QString::fromUtf8(p.readAllStandardOutput());
+    if (erros)
+        *erros = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Statements run on a database file through isql-fb, as the office runs them by hand; its output.
+static QString isql(const QString& arquivo, const QString& sql)
+{
+    QString saida, erros;
+    roda("isql-fb", {"-q", "-ch", "UTF8", "-user", "SYSDBA", arquivo}, &saida, &erros, sql.toUtf8());
+    return saida + erros;
+}
+
+// A database of the previous version of the programs, made in the folder from its schema (kept with the
+// tests), then the statements (that version's schema had no rules to refuse them).
+static QString banco_anterior(const QString& pasta, const QString& sql = {})
+{
+    const QString arquivo = pasta + "/anterior.fdb";
+    QString saida, erros;
+    if (roda(QString(VELINOR_FONTES) + "/tests/dados/cria_banco_anterior.sh", {arquivo}, &saida, &erros) != 0) {
+        qWarning() << saida << erros;
+        return {};
+    }
+    if (!sql.isEmpty()) {
+        const QString r = isql(arquivo, sql);
+        if (!r.trimmed().isEmpty()) {
+            qWarning() << r;
+            return {};
+        }
+    }
+    return arquivo;
+}
+
+static int atualiza_banco(const QString& arquivo, QString* saida, QString* erros)
+{
+    return roda(QString(VELINOR_FONTES) + "/banco/atualiza_banco.sh", {arquivo}, saida, erros);
+}
+
+void TesteInicio::versao_do_banco_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("anterior");
+    QTest::newRow("da versão anterior (sem versão)") << "anterior" << "" << true;
+    QTest::newRow("de uma versão anterior") << "modelo" << "update versao_banco set nversao = nversao - 1;" << true;
+    QTest::newRow("sem a linha da versão") << "modelo" << "delete from versao_banco;" << true;
+    QTest::newRow("de uma versão mais nova") << "modelo" << "update versao_banco set nversao = nversao + 1;"
+                                             << false;
+}
+
+// A database of another version than the programs': the start-up tells the clerk what to do (the update
+// script, by its file, or newer programs), opens no window (not even the database-access window that
+// follows a database not found), and leaves the database closed and as it was.
+void TesteInicio::versao_do_banco()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, sql);
+    QFETCH(bool, anterior);
+    BancoTeste banco;
+    fecha_conexao();
+    const QString arquivo = caso == "anterior" ? banco_anterior(banco.pasta()) : banco.arquivo();
+    QVERIFY(!arquivo.isEmpty());
+    if (!sql.isEmpty())
+        QCOMPARE(isql(arquivo, sql + " commit;").trimmed(), QString());
+    const QString versao_antes = isql(arquivo, "select * from versao_banco;");
+    DialogosTeste d;
+    const QByteArray conteudo = (arquivo + "=SYSDBA=x").toUtf8();
+    bool na_falha = false;
+    QVERIFY(!inicia_com(&conteudo, d, {}, &na_falha));
+    QVERIFY(!na_falha);
+    QVERIFY(!conexao_aberta());
+    const QString esperada = anterior ? mensagem_banco_anterior(arquivo)
+                                      : mensagem_banco_mais_novo(arquivo, versao_do_banco_dos_programas() + 1);
+    QCOMPARE(d.mensagens(), QStringList{esperada});
+    QVERIFY(esperada.contains(anterior ? "execute o script banco/atualiza_banco.sh" : "Atualize os programas"));
+    QCOMPARE(d.registros.first().titulo, QString("Velinor"));
+    QCOMPARE(d.registros.first().icone, Icone::Aviso);
+    QCOMPARE(isql(arquivo, "select * from versao_banco;"), versao_antes);
+}
+
+// The first-user tool, a program of its own, refuses a database of the previous version the same way and
+// stores nothing.
+void TesteInicio::cria_usuario_recusa_banco_anterior()
+{
+    BancoTeste banco;
+    fecha_conexao();
+    const QString arquivo = banco_anterior(banco.pasta());
+    QVERIFY(!arquivo.isEmpty());
+    const QString programa = banco.pasta() + "/cria_usuario";
+    QVERIFY(QFile::copy(QDir(VELINOR_PROGRAMAS).filePath("cria_usuario"), programa));
+    QVERIFY(QFile::setPermissions(programa, QFile::permissions(programa) | QFileDevice::ExeOwner));
+    QVERIFY(grava_arquivo_conexao(banco.pasta(), {arquivo, "SYSDBA", "x"}));
+    QString saida, erros;
+    const int codigo = roda(programa, {}, &saida, &erros, "Rui\nsegredo1\nsegredo1\n");
+    QCOMPARE(codigo, 1);
+    QVERIFY2(erros.contains(mensagem_banco_anterior(arquivo)), qPrintable(erros));
+    QVERIFY2(isql(arquivo, "select count(*) from usuarios;").contains(QRegularExpression("\\b0\\b")),
+             qPrintable(isql(arquivo, "select * from usuarios;")));
+}
+
+// A database of the previous version holding an enrollment "Cursando" in a class "Finalizada": the update
+// makes what the programs need and marks the version not complete; the programs then open only the
+// windows that mend such rows (the grade sheet reopens the class), modcon none; after the mend a second
+// run completes it and every window is offered again.
+void TesteInicio::atualizacao_por_concluir_abre_so_o_que_corrige()
+{
+    BancoTeste banco;
+    fecha_conexao();
+    const QString arquivo = banco_anterior(banco.pasta(), R"(
+insert into ano_letivo (nano) values (2024);
+insert into cursos (cnome) values ('1a Serie');
+insert into classes (cnome) values ('A');
+insert into disciplinas (cnome) values ('Portugues');
+insert into alunos (cnome, ntipo) values ('Bruno Souza', 2);
+insert into periodo_cursos (nperiodo, ncurso, nano_letivo, ntipo) values (7, 1, 2024, 2);
+insert into periodo_cursos_classes (nperiodo_curso, nclasse, cturno) values (1, 1, 'Manha');
+insert into disciplinas_professores_classes (ndisciplina, nprofessor, nperiodo_curso_classe, nnumeroaulas)
+  values (1, 0, 1, 4);
+insert into alunos_classe (naluno, nperiodo_curso_classe, csituacao, nchamada) values (1, 1, 'Cursando', 1);
+update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = 1;
+commit;)");
+    QVERIFY(!arquivo.isEmpty());
+    QString saida, erros;
+    QCOMPARE(atualiza_banco(arquivo, &saida, &erros), 3);
+    QVERIFY2(erros.contains("matrícula 1 (aluno 1): \"Cursando\" na classe 1 (1a Serie-A-Anual), que está "
+                            "\"Finalizada\" - corrija no modreg, ano letivo 2024: \"Ficha de notas e faltas\" da "
+                            "classe (Reabrir a classe)"),
+             qPrintable(erros));
+    QVERIFY2(saida.endsWith("versão do banco: 2 (não concluída)\n"), qPrintable(saida));
+
+    const QByteArray conteudo = (arquivo + "=SYSDBA=x").toUtf8();
+    const QStringList oferecidos{"MenuSelecionaAnoLetivo", "CursoDoAnoLetivo", "MontaClasse", "Ficha"};
+    const QStringList outros{"MenuCadastroAlunos", "AtribuiAulas", "Matriculas", "LanctoAlunosDesistente",
+                             "LancaDispensa", "Rematricula", "RemanejamentoAlunos", "DesfazRemanejamento",
+                             "TransferenciaDeAlunos", "DesfazTransferencia"};
+    {
+        DialogosTeste d;
+        QVERIFY(inicia_com(&conteudo, d, [&] {
+            QVERIFY(banco_por_concluir());
+            define_perfil(perfil_regular());
+            FrmPrincipal p;
+            QCOMPARE(d.mensagens(), QStringList{mensagem_banco_por_concluir(
+                                        {"Selecionar Ano Letivo", "Cursos do ano letivo", "Montagem de classes",
+                                         "Ficha de notas e faltas"})});
+            ano_letivo_atual = 2024;
+            p.verifica_ano();
+            for (const QString& item : oferecidos)
+                QVERIFY2(p.item(item)->isEnabled(), qPrintable(item));
+            for (const QString& item : outros) {
+                QVERIFY2(!p.item(item)->isEnabled(), qPrintable(item));
+                QVERIFY(!p.executa_item(item));
+            }
+            for (int n : {1, 4, 5})  // the register, the lessons, the enrollments
+                QVERIFY(!p.findChild<QLabel*>(QString("Image%1").arg(n))->isEnabled());
+
+            FrmPrincipalCadastro cadastro;
+            QVERIFY(cadastro.item("Cadusuario")->isEnabled());
+            for (const char* item : {"Cadescola", "professor", "Curso", "IniciaAnoLetivo", "ConfiguraBanco"}) {
+                QVERIFY2(!cadastro.item(item)->isEnabled(), item);
+                QVERIFY(!cadastro.executa_item(item));
+            }
+            QCOMPARE(d.janelas_abertas, QStringList());
+
+            // the grade sheet of the class reopens it
+            codigo_curso_escolhido = 1;
+            Ficha f;
+            QVERIFY(f.ok);
+            f.botao("Reabrir")->click();
+            QCOMPARE(d.ultima(), QString("Ok! A classe está ativa novamente!"));
+        }));
+    }
+    {
+        // modcon mends nothing: it says so and opens nothing
+        DialogosTeste d;
+        define_pasta_programas(banco.pasta());
+        QVERIFY(grava_arquivo_conexao(banco.pasta(), {arquivo, "SYSDBA", "x"}));
+        QCOMPARE(executa_modcon(), 1);
+        define_pasta_programas({});
+        QCOMPARE(d.mensagens(), QStringList{mensagem_banco_por_concluir({})});
+        QVERIFY(d.janelas_abertas.isEmpty());
+    }
+    QCOMPARE(atualiza_banco(arquivo, &saida, &erros), 0);
+    QCOMPARE(saida, QString("versão do banco: 2\n"));
+    QCOMPARE(erros, QString());
+    DialogosTeste d;
+    QVERIFY(inicia_com(&conteudo, d, [&] {
+        QVERIFY(!banco_por_concluir());
+        define_perfil(perfil_regular());
+        FrmPrincipal p;
+        ano_letivo_atual = 2024;
+        p.verifica_ano();
+        for (const QStringList& itens : {oferecidos, outros})
+            for (const QString& item : itens)
+                QVERIFY2(p.item(item)->isEnabled(), qPrintable(item));
+        QCOMPARE(conta("select count(*) from alunos_classe where csituacao = 'Cursando'"), 1);
+    }));
+    QVERIFY(d.mensagens().isEmpty());
+    zera_globais();
 }
 
 QTEST_MAIN(TesteInicio)

@@ -4,6 +4,7 @@
 #include "cadastros/frm_cad_escola_local.h"
 #include "cadastros/frm_cad_usuario.h"
 #include "cadastros/frm_configuracao.h"
+#include "nucleo/banco.h"
 #include "nucleo/dialogos.h"
 #include "nucleo/inicio.h"
 #include <QApplication>
@@ -59,12 +60,15 @@ FrmPrincipalCadastro::FrmPrincipalCadastro(QWidget* pai) : JanelaPrincipal("Veli
                    {8, "Usuários", "Cadusuario", QStyle::SP_DialogApplyButton}},
                   palette().color(QPalette::Window), 36, 6);
     define_status("Velinor - Programa para controle escolar", "Módulo de cadastro");
+    // Rows the update left to mend: two users whose names differ only by case are renamed here.
+    if (banco_por_concluir())
+        oferece_so({"Cadusuario"});
 }
 
 bool FrmPrincipalCadastro::executa_item(const QString& nome)
 {
     const auto j = janelas().constFind(nome);
-    if (j == janelas().constEnd())
+    if (j == janelas().constEnd() || !item_habilitado(nome))
         return false;
     (*j)(this);
     return true;

@@ -3,6 +3,7 @@
 #include "consultas/frm_consulta_situacao_curso.h"
 #include "consultas/frm_localiza_aluno.h"
 #include "escola/frm_escolhe_ano.h"
+#include "nucleo/banco.h"
 #include "nucleo/dialogos.h"
 #include "nucleo/globais.h"
 #include "nucleo/inicio.h"
@@ -72,6 +73,11 @@ int executa_modcon()
     define_programa_consultas();
     return inicializa_sistema(
         [] {
+            // none of the queries mends the rows the update left: nothing opens until they are mended
+            if (banco_por_concluir()) {
+                mensagem(mensagem_banco_por_concluir({}), "Velinor", Icone::Aviso);
+                return 1;
+            }
             FrmPrincipalConsulta principal;
             principal.show();
             return QApplication::exec();

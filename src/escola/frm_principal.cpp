@@ -1,6 +1,7 @@
 #include "frm_principal.h"
 #include "frm_cad_aluno.h"
 #include "frm_escolhe_ano.h"
+#include "nucleo/banco.h"
 #include "nucleo/dialogos.h"
 #include "nucleo/globais.h"
 #include "nucleo/perfil.h"
@@ -43,6 +44,12 @@ FrmPrincipal::FrmPrincipal(QWidget* pai) : JanelaPrincipal("Velinor - Módulo " 
                                : ParLateral{6, "Ficha de notas e faltas", "Ficha", QStyle::SP_FileDialogInfoView}},
         palette().color(QPalette::Window));
     verifica_ano();
+    // Rows the update left to mend: the year's choice and the windows that mend them (a course of the year
+    // offered twice: its classes moved in "Montagem de classes", the repeat deleted; an enrollment
+    // "Cursando" in a closed class: the class reopened on the grade sheet, or its promotion undone).
+    if (banco_por_concluir())
+        oferece_so({"MenuSelecionaAnoLetivo", "CursoDoAnoLetivo", "MontaClasse",
+                    perfil().tem_ficha ? "Ficha" : "Promocao"});
 }
 
 FrmPrincipal::~FrmPrincipal()

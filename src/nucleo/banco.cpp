@@ -330,6 +330,82 @@ bool prepara_ambiente_firebird(const QString& fonte, QString* erro, QString* pas
 // both sides agree in any locale.
 static void caracteres_do_cliente_em_utf8() { std::setlocale(LC_CTYPE, "C.UTF-8"); }
 
+#ifndef VELINOR_VERSAO_DO_BANCO
+#error "VELINOR_VERSAO_DO_BANCO: the build reads it from banco/velinor.sql"
+#endif
+int versao_do_banco_dos_programas() { return VELINOR_VERSAO_DO_BANCO; }
+
+namespace {
+bool por_concluir = false;
+}
+
+bool banco_por_concluir() { return por_concluir; }
+
+QString mensagem_banco_anterior(const QString& fonte)
+{
+    return "O banco de dados " + fonte +
+           " é de uma versão anterior do Velinor e precisa ser atualizado antes de ser usado por estes "
+           "programas.\n\nFeche todos os programas do Velinor e execute o script banco/atualiza_banco.sh com "
+           "este banco de dados (o arquivo atualiza_banco.sh fica na pasta banco do Velinor); depois abra o "
+           "programa de novo. Nada foi alterado.";
+}
+
+QString mensagem_banco_mais_novo(const QString& fonte, int versao)
+{
+    return "O banco de dados " + fonte + " é de uma versão mais nova do Velinor (versão " +
+           QString::number(versao) + " do banco; estes programas usam a versão " +
+           QString::number(versao_do_banco_dos_programas()) +
+           ").\n\nAtualize os programas do Velinor deste computador antes de usá-lo. Nada foi alterado.";
+}
+
+QString mensagem_banco_por_concluir(const QStringList& janelas)
+{
+    return "A atualização do banco de dados ainda não foi concluída: há registros gravados antes das regras do "
+           "banco que as quebram, e o script banco/atualiza_banco.sh listou cada um com a janela que o "
+           "corrige.\n\n" +
+           (janelas.isEmpty() ? QString("Até que sejam corrigidos, este programa não pode ser usado.")
+                              : "Até que sejam corrigidos, este programa abre só as janelas que os corrigem: " +
+                                    janelas.join(", ") + ".") +
+           "\n\nDepois de corrigi-los, feche os programas do Velinor e execute banco/atualiza_banco.sh de novo.";
+}
+
+// The start's one read of the database: its version row, which also shows that the user may read the
+// schema's tables (the embedded engine opens the file under any user name). A database without that
+// table is one of the previous version when it has the settings row every version has; anything else
+// that cannot be read is reported as the read's own failure.
+static bool confere_versao_do_banco(const QString& fonte, QString* erro)
+{
+    por_concluir = false;
+    int versao = 0;
+    bool completa = true;
+    Registros r;
+    if (r.abre("select nversao, ncompleta from versao_banco where ncodigo = 1")) {
+        // without its row it is older than any version: the update writes the row
+        if (!r.vazio()) {
+            versao = r.campo(0, 0).toInt();
+            completa = r.campo(0, 1).toInt() != 0;
+        }
+    } else {
+        const QString falha = r.erro();
+        Registros sistema;
+        if (codigo_do_erro(falha) != "-204" || !sistema.abre("select first 1 ncodigo from sistema")) {
+            if (erro)
+                *erro = falha;
+            return false;
+        }
+    }
+    if (versao != versao_do_banco_dos_programas()) {
+        if (erro)
+            *erro = descricao_erro_banco(SQLCODE_VERSAO_DO_BANCO,
+                                         versao < versao_do_banco_dos_programas()
+                                             ? mensagem_banco_anterior(fonte)
+                                             : mensagem_banco_mais_novo(fonte, versao));
+        return false;
+    }
+    por_concluir = !completa;
+    return true;
+}
+
 bool abre_conexao(const DadosConexao& dados, QString* erro)
 {
     caracteres_do_cliente_em_utf8();
@@ -358,6 +434,11 @@ bool abre_conexao(const DadosConexao& dados, QString* erro)
     }
     ++geracao_conexao;
     dados_abertos = dados;
+    if (!confere_versao_do_banco(dados.fonte, erro)) {
+        db = QSqlDatabase();  // no handle of the connection left while it is removed
+        fecha_conexao();
+        return false;
+    }
     return true;
 }
 

@@ -52,6 +52,24 @@ bool prepara_ambiente_firebird(const QString& fonte, QString* erro = nullptr, QS
                                std::shared_ptr<EscolhaDaPastaDeTrava>* escolha = nullptr);
 // Points FIREBIRD at the programs' Firebird folder (firebird/ beside them), unless it is set.
 void aponta_configuracao_firebird();
+// The version of the schema these programs work on: the one banco/velinor.sql makes.
+int versao_do_banco_dos_programas();
+// abre_conexao opens only a database of that version, read from its version row (one statement). An older
+// one (the previous version has no such row) or a newer one is closed again, with the error code
+// SQLCODE_VERSAO_DO_BANCO and a Portuguese text that is what the clerk is told (run banco/atualiza_banco.sh,
+// or update the programs).
+inline constexpr int SQLCODE_VERSAO_DO_BANCO = -99003;
+// The database open is of this version, but the update left rows that break the schema's rules for the
+// clerk to mend (its version row says it is not complete): the programs offer only the windows that mend
+// them, until banco/atualiza_banco.sh, run again, finds none and completes it.
+bool banco_por_concluir();
+// The Portuguese texts of those cases, for the fonte (the data source) of path.txt.
+QString mensagem_banco_anterior(const QString& fonte);
+QString mensagem_banco_mais_novo(const QString& fonte, int versao);
+// What a program says when it opens on such a database: the windows it offers (their captions; none: the
+// program cannot be used until then).
+QString mensagem_banco_por_concluir(const QStringList& janelas);
+
 // The error description of a lock folder that cannot be used: its code is none of the database's; its text
 // says in Portuguese what is true and what to do.
 inline constexpr int SQLCODE_PASTA_DE_TRAVA = -99002;

@@ -83,22 +83,25 @@ void carrega_traducoes()
     }
 }
 
-bool conecta_pelo_arquivo()
+bool conecta_pelo_arquivo(bool* versao_recusada)
 {
     // Before the first call into the database client, which from then on holds SIGTERM and SIGINT.
     instala_fim_por_sinal();
     DadosConexao dados;
     QString erro;
-    // A connection is only usable when it can read the schema's tables: the embedded engine opens the
-    // file under any user name, and a user without rights could use none of the windows.
-    const bool ok = le_arquivo_conexao(pasta_programas(), dados) && abre_conexao(dados, &erro) &&
-                    registros.abre("select first 1 ncodigo from sistema");
-    registros.fecha();
+    // abre_conexao reads the database's version, which also shows that the user can read the schema's
+    // tables: the embedded engine opens the file under any user name, and a user without rights could use
+    // none of the windows.
+    const bool ok = le_arquivo_conexao(pasta_programas(), dados) && abre_conexao(dados, &erro);
     instala_fim_por_sinal();
     if (!ok) {
         fecha_conexao();
-        // The file is there, but its lock folder cannot be used: that is what the clerk is told.
-        if (codigo_do_erro(erro) == QString::number(SQLCODE_PASTA_DE_TRAVA))
+        // The file is there, but its lock folder cannot be used, or the database is of another version than
+        // the programs: that is what the clerk is told.
+        const QString codigo = codigo_do_erro(erro);
+        if (versao_recusada)
+            *versao_recusada = codigo == QString::number(SQLCODE_VERSAO_DO_BANCO);
+        if (codigo == QString::number(SQLCODE_PASTA_DE_TRAVA) || codigo == QString::number(SQLCODE_VERSAO_DO_BANCO))
             mensagem(erro.section(':', 1, -1), "Velinor", Icone::Aviso);
         else
             mensagem(MSG_BANCO_NAO_LOCALIZADO, "Velinor", Icone::Informacao);
@@ -110,8 +113,10 @@ bool conecta_pelo_arquivo()
 int inicializa_sistema(const std::function<int()>& mostra_principal, const std::function<void()>& na_falha)
 {
     carrega_traducoes();
-    if (!conecta_pelo_arquivo()) {
-        if (na_falha && !fim_por_sinal)
+    bool versao_recusada = false;
+    if (!conecta_pelo_arquivo(&versao_recusada)) {
+        // the path is right: no window to choose another database follows a database of another version
+        if (na_falha && !fim_por_sinal && !versao_recusada)
             na_falha();
         return 1;
     }

@@ -1,4 +1,6 @@
 #include "janela_principal.h"
+#include "banco.h"
+#include "dialogos.h"
 #include <QAction>
 #include <QFrame>
 #include <QGuiApplication>
@@ -109,8 +111,32 @@ void JanelaPrincipal::define_status(const QString& painel1, const QString& paine
     painel2_->setText(painel2);
 }
 
+void JanelaPrincipal::oferece_so(const QStringList& itens)
+{
+    restrita_ = true;
+    oferecidos_ = itens;
+    QStringList janelas;
+    for (auto a = itens_.cbegin(); a != itens_.cend(); ++a)
+        a.value()->setEnabled(itens.contains(a.key()));
+    for (auto p = pares_.cbegin(); p != pares_.cend(); ++p)
+        static_cast<QWidget*>(p.key())->setEnabled(itens.contains(p.value()));
+    for (const QString& item : itens) {
+        QString texto;
+        if (const QAction* a = itens_.value(item))
+            texto = a->text();
+        for (auto p = pares_.cbegin(); texto.isEmpty() && p != pares_.cend(); ++p)
+            if (p.value() == item)
+                if (const auto* legenda = qobject_cast<const QLabel*>(p.key()); legenda && !legenda->text().isEmpty())
+                    texto = legenda->text();
+        if (!texto.isEmpty())
+            janelas << QString(texto).remove('&');
+    }
+    mensagem(mensagem_banco_por_concluir(janelas), "Velinor", Icone::Aviso);
+}
+
 void JanelaPrincipal::habilita_item(const QString& item, bool habilitado)
 {
+    habilitado = habilitado && (!restrita_ || oferecidos_.contains(item));
     if (QAction* a = itens_.value(item))
         a->setEnabled(habilitado);
     habilita_pares(item, habilitado);
@@ -133,6 +159,7 @@ QString JanelaPrincipal::texto_status(int painel) const
 
 void JanelaPrincipal::habilita_pares(const QString& item, bool habilitado)
 {
+    habilitado = habilitado && (!restrita_ || oferecidos_.contains(item));
     for (auto p = pares_.cbegin(); p != pares_.cend(); ++p)
         if (p.value() == item)
             static_cast<QWidget*>(p.key())->setEnabled(habilitado);

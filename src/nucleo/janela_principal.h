@@ -46,6 +46,10 @@ protected:
     // Whether the item may run now: its menu entry is enabled or, for an item that only side pairs offer,
     // none of them is disabled. A name nothing offers is not held back here.
     bool item_habilitado(const QString& item) const;
+    // On a database whose update is not complete (banco_por_concluir()): only these items stay enabled, for
+    // the window's life, whatever enables the others later; the clerk is told which windows are offered
+    // and why.
+    void oferece_so(const QStringList& itens);
     // Whether the window puts itself back to maximised when restored (the default).
     void define_volta_a_maximizar(bool volta) { volta_a_maximizar_ = volta; }
 
@@ -58,4 +62,6 @@ private:
     QLabel* painel1_ = nullptr;
     QLabel* painel2_ = nullptr;
     bool volta_a_maximizar_ = true;
+    bool restrita_ = false;
+    QStringList oferecidos_;   // the only items enabled while restrita_
 };
