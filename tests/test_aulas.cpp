@@ -209,9 +209,12 @@ void TesteAulas::numero_de_aulas_data()
     QTest::newRow("volta completa") << "65540" << grande << 0;
     QTest::newRow("muito grande") << "99999999999999" << grande << 0;
     QTest::newRow("colado com letras") << "12a" << grande << 0;
-    QTest::newRow("colado com branco") << " 12" << grande << 0;
+    QTest::newRow("colado com branco") << " 12" << "" << 12;
+    QTest::newRow("colado com quebra no fim") << "12\r\n" << "" << 12;
     QTest::newRow("colado negativo") << "-1" << grande << 0;
-    QTest::newRow("colado com fração") << "1,5" << grande << 0;
+    QTest::newRow("colado com fração") << "1,5" << "" << 2;
+    QTest::newRow("colado com meia aula") << "2,5" << "" << 2;
+    QTest::newRow("colado com branco no meio") << "1 2" << grande << 0;
 }
 
 // A number the lesson row cannot hold is refused with a message and the dialog stays open; nothing is

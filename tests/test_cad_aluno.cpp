@@ -600,27 +600,45 @@ void TesteCadAluno::entrada_recusada_data()
 {
     const QString data = "A data informada está incorreta!";
     const QString controle = "Nada foi gravado.\n\nUm dos textos tem um caractere invisível";
+    QTest::addColumn<QString>("caminho");   // how the text reaches the box (poe_texto)
     QTest::addColumn<QString>("controle");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("aviso");     // the start of the one message; empty: saved without one
     QTest::addColumn<QString>("gravado");   // what the column holds after a save
-    QTest::newRow("nascimento impossível") << "Text3" << "31/02/2025" << data << QString();
-    QTest::newRow("nascimento zerado") << "Text3" << "00/00/0000" << data << QString();
-    QTest::newRow("nascimento em letras") << "Text3" << "abc" << data << QString();
-    QTest::newRow("nascimento pela metade") << "Text3" << "12/05" << data << QString();
-    QTest::newRow("nascimento vazio") << "Text3" << "" << QString() << "";
-    QTest::newRow("nascimento abreviado") << "Text3" << "1/2/13" << QString() << "01/02/2013";
-    QTest::newRow("nome com tabulação") << "Text1" << "Jo\tão Souza" << controle << QString();
-    QTest::newRow("nome com U+0001") << "Text1" << QString("Ana") + QChar(1) + "Lima" << controle << QString();
-    QTest::newRow("endereço com escape") << "Text5" << QString("Rua A") + QChar(27) + "[0m" << controle << QString();
-    QTest::newRow("mãe com U+0085") << "Text11" << QString("Rosa") + QChar(0x85) << controle << QString();
-    QTest::newRow("acentos e símbolos") << "Text5" << "Rua D'Ávila, nº 5 – ½" << QString() << "Rua D'Ávila, nº 5 – ½";
+    QTest::newRow("nascimento impossível") << "setText" << "Text3" << "31/02/2025" << data << QString();
+    QTest::newRow("nascimento zerado") << "setText" << "Text3" << "00/00/0000" << data << QString();
+    QTest::newRow("nascimento em letras") << "setText" << "Text3" << "abc" << data << QString();
+    QTest::newRow("nascimento pela metade") << "setText" << "Text3" << "12/05" << data << QString();
+    QTest::newRow("nascimento vazio") << "setText" << "Text3" << "" << QString() << "";
+    QTest::newRow("nascimento abreviado") << "setText" << "Text3" << "1/2/13" << QString() << "01/02/2013";
+    QTest::newRow("nome com tabulação") << "setText" << "Text1" << "Jo\tão Souza" << controle << QString();
+    QTest::newRow("nome com U+0001") << "setText" << "Text1" << QString("Ana") + QChar(1) + "Lima" << controle
+                                     << QString();
+    QTest::newRow("endereço com escape") << "setText" << "Text5" << QString("Rua A") + QChar(27) + "[0m" << controle
+                                         << QString();
+    QTest::newRow("mãe com U+0085") << "setText" << "Text11" << QString("Rosa") + QChar(0x85) << controle << QString();
+    QTest::newRow("acentos e símbolos") << "setText" << "Text5" << "Rua D'Ávila, nº 5 – ½" << QString()
+                                        << "Rua D'Ávila, nº 5 – ½";
+    // One-line boxes store no line break: one at the end of a paste (the copy of a line, of a spreadsheet's
+    // cell) is dropped, any other refuses the save.
+    for (const char* caminho : {"Ctrl+V", "insert()"}) {
+        const QString c = caminho;
+        QTest::newRow(qPrintable(c + ": nome com quebra no fim"))
+            << c << "Text1" << "zeca tatu\n" << QString() << "Zeca Tatu";
+        QTest::newRow(qPrintable(c + ": endereço com quebra do Windows no fim"))
+            << c << "Text5" << "Rua Nova, 12\r\n" << QString() << "Rua Nova, 12";
+        QTest::newRow(qPrintable(c + ": mãe em duas linhas")) << c << "Text11" << "Rosa\nLima" << controle << QString();
+        QTest::newRow(qPrintable(c + ": nome com quebra do Windows no meio"))
+            << c << "Text1" << "zeca\r\ntatu" << controle << QString();
+    }
+    QTest::newRow("digitado: nome") << "digitado" << "Text1" << "zeca tatu" << QString() << "Zeca Tatu";
 }
 
-// Whatever way a text got into a box (here put there without its keys), a new student and a change of one
-// store it only when it is what the field takes; otherwise the clerk is told and nothing is written.
+// Whatever way a text got into a box (typed, pasted, put there without its keys), a new student and a change
+// of one store it only as the field takes it; otherwise the clerk is told and nothing is written.
 void TesteCadAluno::entrada_recusada()
 {
+    QFETCH(QString, caminho);
     QFETCH(QString, controle);
     QFETCH(QString, texto);
     QFETCH(QString, aviso);
@@ -632,7 +650,6 @@ void TesteCadAluno::entrada_recusada()
         return QString();
     }();
     const int existente = fixture::aluno("Aluno Existente");
-    const QStringList antes = linhas_em_texto("select * from alunos");
     Janela w;
     for (const bool novo : {true, false}) {
         dialogos->limpa();
@@ -642,13 +659,20 @@ void TesteCadAluno::entrada_recusada()
         } else {
             w.seleciona("Aluno Existente");
         }
-        w.caixa(qPrintable(controle))->setText(texto);
+        const QStringList antes = linhas_em_texto("select * from alunos");
+        QLineEdit* caixa = w.caixa(qPrintable(controle));
+        caixa->setFocus();
+        caixa->clear();
+        poe_texto(caixa, caminho, texto);
+        QCOMPARE(caixa->text(), texto);
         w.botao("CmdOk")->click();
         if (aviso.isEmpty()) {
             QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
             const int codigo = novo ? fixture::ultimo_codigo("alunos") : existente;
             QCOMPARE(consulta("select " + coluna + " from alunos where ncodigo = ?", {codigo}).toString(), gravado);
-            return;
+            if (controle == "Text1")
+                QVERIFY2(w.nomes().contains(gravado), qPrintable(w.nomes().join('|')));
+            continue;
         }
         QCOMPARE(dialogos->mensagens().size(), 1);
         QVERIFY2(dialogos->ultima().startsWith(aviso), qPrintable(dialogos->ultima()));

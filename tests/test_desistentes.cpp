@@ -58,6 +58,8 @@ private slots:
     void init();
     void lanca_data();
     void lanca();
+    void lanca_colado_ou_digitado_data();
+    void lanca_colado_ou_digitado();
     void clique_mostra_a_desistencia();
     void estorna_data();
     void estorna();
@@ -90,9 +92,9 @@ void TesteDesistentes::lanca_data()
     QTest::newRow("data vazia") << "Cursando" << "" << "x" << data_errada;
     QTest::newRow("data impossível") << "Cursando" << "31/02/2013" << "x" << data_errada;
     QTest::newRow("data em texto") << "Cursando" << "ontem" << "x" << data_errada;
-    // A date of the selected school year only, as a transfer's.
-    QTest::newRow("data de outro ano") << "Cursando" << "15/05/2012" << "x" << data_errada;
-    QTest::newRow("data do fim dos tempos") << "Cursando" << "31/12/9999" << "x" << data_errada;
+    // Any real date: a drop-out does not look at the school year of its date.
+    QTest::newRow("data de outro ano") << "Cursando" << "15/05/2012" << "x" << "";
+    QTest::newRow("data do fim dos tempos") << "Cursando" << "31/12/9999" << "x" << "";
     QTest::newRow("último dia do ano") << "Cursando" << "31/12/2013" << "x" << "";
     for (const char* s : {"Transferido", "Remanejado", "Aprovado", "Reprovado", "Desistente"})
         QTest::newRow(s) << s << "15/05/2013" << "x" << recusa;
@@ -138,6 +140,56 @@ void TesteDesistentes::lanca()
     QCOMPARE(texto_da_celula(w.Grid2, linha, OBS), obs);
     QVERIFY(w.Text1->text().isEmpty());
     QVERIFY(w.Text2->text().isEmpty());
+}
+
+void TesteDesistentes::lanca_colado_ou_digitado_data()
+{
+    QTest::addColumn<QString>("caminho");   // how the date and the remark reach their boxes
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("obs");
+    QTest::addColumn<QString>("data_gravada");
+    QTest::addColumn<QString>("obs_gravada");   // null: refused with the message of an invisible character
+    QTest::newRow("colados de outro ano, com quebra no fim") << "Ctrl+V" << "15/05/2027\n" << "Mudou-se\r\n"
+                                                             << "15/05/2027" << "Mudou-se";
+    QTest::newRow("inseridos") << "insert()" << "02/03/2014" << "Sem aviso\n" << "02/03/2014" << "Sem aviso";
+    QTest::newRow("digitados") << "digitado" << "15052027" << "Mudou-se" << "15/05/2027" << "Mudou-se";
+    QTest::newRow("observação em duas linhas") << "Ctrl+V" << "15/05/2013" << "Mudou-se\nsem aviso"
+                                               << "15/05/2013" << QString();
+}
+
+// The date and the remark, typed or pasted: the date any real date, the remark one line (a line break at
+// the end of a paste dropped, any other refused and nothing written).
+void TesteDesistentes::lanca_colado_ou_digitado()
+{
+    QFETCH(QString, caminho);
+    QFETCH(QString, data);
+    QFETCH(QString, obs);
+    QFETCH(QString, data_gravada);
+    QFETCH(QString, obs_gravada);
+    const int m = t.matriculas[1];
+    const Matricula antes = le_matricula(m);
+    DialogosTeste d;
+    Janela w;
+    w.aluno("Ana Beatriz");
+    for (auto [caixa, texto] : {std::pair{w.Text1, data}, std::pair{w.Text2, obs}}) {
+        caixa->setFocus();
+        caixa->clear();
+        poe_texto(caixa, caminho, texto);
+    }
+    QCOMPARE(w.Text2->text(), obs);
+    w.clica("Command1");
+    const Matricula depois = le_matricula(m);
+    if (obs_gravada.isNull()) {
+        QCOMPARE(d.mensagens().size(), 1);
+        QVERIFY2(d.ultima().contains("Um dos textos tem um caractere invisível"), qPrintable(d.ultima()));
+        QCOMPARE(depois.situacao, antes.situacao);
+        QCOMPARE(depois.obs, antes.obs);
+        return;
+    }
+    QVERIFY2(d.mensagens().isEmpty(), qPrintable(d.ultima()));
+    QCOMPARE(depois.situacao, QString("Desistente"));
+    QCOMPARE(depois.data, data_gravada);
+    QCOMPARE(depois.obs, obs_gravada);
 }
 
 void TesteDesistentes::clique_mostra_a_desistencia()

@@ -153,7 +153,7 @@ private slots:
     void tecla_nao_move_a_celula();
     void conceito_pelas_teclas_data();
     void conceito_pelas_teclas();
-    void observacao_no_limite_da_coluna();
+    void observacao_no_limite_e_em_varias_linhas();
     void ponto_decimal_data();
     void ponto_decimal();
     void faltas_ao_sair_da_caixa();
@@ -168,8 +168,8 @@ private slots:
     void grava_situacao();
     void gravacao_tudo_ou_nada_data();
     void gravacao_tudo_ou_nada();
-    void faltas_coladas_recusadas_data();
-    void faltas_coladas_recusadas();
+    void faltas_coladas_data();
+    void faltas_coladas();
     void classe_finalizada_nao_grava();
     void finaliza_data();
     void finaliza();
@@ -577,8 +577,9 @@ void TesteFicha::conceito_pelas_teclas()
              destacado.isEmpty() || destacado == "Recuperação" ? QString("3") : QString("---"));
 }
 
-// The remark takes no more than its column holds (255 characters), typed or pasted; saved whole.
-void TesteFicha::observacao_no_limite_da_coluna()
+// The remark takes no more than its column holds (255 characters), typed or pasted; saved whole. It is a box
+// of several lines: its line breaks, typed or pasted, are stored as they are.
+void TesteFicha::observacao_no_limite_e_em_varias_linhas()
 {
     BancoTeste banco;
     DialogosTeste dialogos;
@@ -597,10 +598,19 @@ void TesteFicha::observacao_no_limite_da_coluna()
     obs->setTextCursor(cursor);
     obs->insertPlainText(QString(100, 'y'));
     QCOMPARE(obs->toPlainText(), QString(100, 'x') + QString(55, 'y') + QString(100, 'x'));
-    f.botao("Gravar")->click();
+    const auto grava_e_le = [&] {
+        f.botao("Gravar")->click();
+        return consulta("select cobs from alunos_classe where ncodigo = ?", {c.t.matriculas[0]}).toString();
+    };
+    QCOMPARE(grava_e_le(), obs->toPlainText());
     QCOMPARE(dialogos.mensagens(), QStringList());
-    QCOMPARE(consulta("select cobs from alunos_classe where ncodigo = ?", {c.t.matriculas[0]}).toString(),
-             obs->toPlainText());
+    obs->clear();
+    QTest::keyClicks(obs, "Linha um");
+    QTest::keyClick(obs, Qt::Key_Return);
+    obs->insertPlainText("Linha dois\n");
+    QCOMPARE(obs->toPlainText(), QString("Linha um\nLinha dois\n"));
+    QCOMPARE(grava_e_le(), QString("Linha um\nLinha dois\n"));
+    QCOMPARE(dialogos.mensagens(), QStringList());
 }
 
 void TesteFicha::ponto_decimal_data()
@@ -771,26 +781,33 @@ void TesteFicha::nota_so_o_que_a_mascara_deixa_data()
 {
     QTest::addColumn<QString>("caminho");   // how the text reaches the cell's editor
     QTest::addColumn<QString>("texto");
-    QTest::addColumn<bool>("aceita");
-    for (const char* caminho : {"método de entrada", "colado"}) {
+    QTest::addColumn<QString>("gravado");   // null: refused, the cell as it was
+    for (const char* caminho : {"método de entrada", "insert()", "Ctrl+V"}) {
         const QString c = caminho;
-        QTest::newRow(qPrintable(c + ": emoji")) << c << "😀" << false;
-        QTest::newRow(qPrintable(c + ": letra")) << c << "7a" << false;
-        QTest::newRow(qPrintable(c + ": sinal")) << c << "-1" << false;
-        QTest::newRow(qPrintable(c + ": ponto")) << c << "7.5" << false;
-        QTest::newRow(qPrintable(c + ": expoente")) << c << "1e3" << false;
-        QTest::newRow(qPrintable(c + ": tabulação")) << c << "7\t" << false;
-        QTest::newRow(qPrintable(c + ": decimal")) << c << "7,5" << true;
+        QTest::newRow(qPrintable(c + ": emoji")) << c << "😀" << QString();
+        QTest::newRow(qPrintable(c + ": letra")) << c << "7a" << QString();
+        QTest::newRow(qPrintable(c + ": sinal")) << c << "-1" << QString();
+        QTest::newRow(qPrintable(c + ": expoente")) << c << "1e3" << QString();
+        QTest::newRow(qPrintable(c + ": tabulação")) << c << "7\t" << QString();
+        QTest::newRow(qPrintable(c + ": duas células de uma coluna")) << c << "9,5\n8\n" << QString();
+        QTest::newRow(qPrintable(c + ": decimal")) << c << "7,5" << "7,5";
+        QTest::newRow(qPrintable(c + ": ponto")) << c << "7.5" << "7,5";
+        QTest::newRow(qPrintable(c + ": célula de planilha")) << c << "9,5\n" << "9,5";
+        QTest::newRow(qPrintable(c + ": célula de planilha do Windows")) << c << "9.5\r\n" << "9,5";
+        QTest::newRow(qPrintable(c + ": entre brancos")) << c << " 8 " << "8";
     }
+    QTest::newRow("digitado: ponto") << "digitado" << "9.5" << "9,5";
+    QTest::newRow("digitado: decimal") << "digitado" << "9,5" << "9,5";
 }
 
-// A grade reaches the cell only as its mask allows it, whatever the way it was put into the editor; a
-// refused one leaves the cell as it was, and the save stores what the cell holds.
+// A grade reaches the cell as the same text typed would, whatever the way it was put into the editor: the
+// blanks and line ends of a paste dropped, its point the decimal comma; what the mask still refuses leaves
+// the cell as it was. The save stores what the cell holds.
 void TesteFicha::nota_so_o_que_a_mascara_deixa()
 {
     QFETCH(QString, caminho);
     QFETCH(QString, texto);
-    QFETCH(bool, aceita);
+    QFETCH(QString, gravado);
     BancoTeste banco;
     DialogosTeste dialogos;
     const Cenario c = cenario(1);
@@ -803,19 +820,21 @@ void TesteFicha::nota_so_o_que_a_mascara_deixa()
     QTest::keyClick(f.notas(), Qt::Key_Return);
     QVERIFY(f.txtnota()->isVisible());
     f.txtnota()->clear();
-    if (caminho == "colado") {
-        f.txtnota()->insert(texto);
-    } else {
+    if (caminho == "método de entrada") {
         QInputMethodEvent e;
         e.setCommitString(texto);
         QApplication::sendEvent(f.txtnota(), &e);
+    } else {
+        poe_texto(f.txtnota(), caminho, texto);
     }
-    QCOMPARE(f.txtnota()->text(), texto);  // the key filter did not see it
+    if (caminho != "digitado")
+        QCOMPARE(f.txtnota()->text(), texto);  // the key filter did not see it
     QTest::keyClick(f.txtnota(), Qt::Key_Return);
     f.botao("Gravar")->click();
-    if (aceita) {
+    if (!gravado.isNull()) {
         QCOMPARE(dialogos.mensagens(), QStringList());
-        QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), texto);
+        QCOMPARE(texto_da_celula(f.notas(), 1, B1), gravado);
+        QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), gravado);
         return;
     }
     QCOMPARE(dialogos.mensagens(),
@@ -1004,23 +1023,31 @@ void TesteFicha::gravacao_tudo_ou_nada()
     }
 }
 
-// Text put into an absence box past its key filter (a paste, a drop) and saved before the box is left:
-// what is not a number of absences is refused with the message, and nothing of the student is written.
-void TesteFicha::faltas_coladas_recusadas_data()
+// Text put into an absence box past its key filter (a paste, a drop) and saved before the box is left: a
+// number with the blanks or the line end a copy brings is read as the same number typed; what is not a
+// number of absences is refused with the message, and nothing of the student is written.
+void TesteFicha::faltas_coladas_data()
 {
+    QTest::addColumn<QString>("caminho");
     QTest::addColumn<int>("caixa");
     QTest::addColumn<QString>("colado");
+    QTest::addColumn<QString>("gravado");   // null: refused
     for (int caixa : {1, 4, 5})
         for (const QString& t : {QString("20x7"), QString("-1"), QString("99999999999"), QString(",")})
-            QTest::addRow("caixa %d '%s'", caixa, qPrintable(t)) << caixa << t;
-    QTest::newRow("bimestre com fração") << 2 << "2,5";
-    QTest::newRow("bimestre com branco") << 3 << " 12";
+            QTest::addRow("caixa %d '%s'", caixa, qPrintable(t)) << "setText" << caixa << t << QString();
+    QTest::newRow("bimestre com fração") << "setText" << 2 << "2,5" << QString();
+    QTest::newRow("célula de planilha") << "Ctrl+V" << 1 << "3\n" << "3";
+    QTest::newRow("com branco") << "insert()" << 3 << " 12" << "12";
+    QTest::newRow("do Windows, entre brancos") << "Ctrl+V" << 4 << " 5\r\n" << "5";
+    QTest::newRow("digitado") << "digitado" << 2 << "7" << "7";
 }
 
-void TesteFicha::faltas_coladas_recusadas()
+void TesteFicha::faltas_coladas()
 {
+    QFETCH(QString, caminho);
     QFETCH(int, caixa);
     QFETCH(QString, colado);
+    QFETCH(QString, gravado);
     BancoTeste banco;
     DialogosTeste dialogos;
     const Cenario c = cenario(1);
@@ -1029,9 +1056,17 @@ void TesteFicha::faltas_coladas_recusadas()
     Ficha f;
     QVERIFY(f.ok);
     QVERIFY(f.digita(1, B1, "9"));
-    f.opcao(1)->click();
-    f.caixa(caixa)->setText(colado);
+    if (gravado.isNull())
+        f.opcao(1)->click();   // "Aprovado", not saved either (it locks the boxes: a paste still reaches them)
+    f.caixa(caixa)->setFocus();
+    f.caixa(caixa)->clear();
+    poe_texto(f.caixa(caixa), caminho, colado);
     f.botao("Gravar")->click();
+    if (!gravado.isNull()) {
+        QCOMPARE(dialogos.mensagens(), QStringList());
+        QCOMPARE(faltas_gravadas(carlos).value(caixa - 1), gravado);
+        return;
+    }
     QCOMPARE(dialogos.mensagens(), QStringList{"O número de faltas informado não é válido. Por favor verifique!"});
     QCOMPARE(faltas_gravadas(carlos), (QStringList{"1", "1", "1", "1", "4"}));
     QCOMPARE(conta("select count(*) from notas_bimestrais"), 0);

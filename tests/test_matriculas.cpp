@@ -115,6 +115,8 @@ private slots:
     void inclui_propoe_depois_do_maior_em_qualquer_situacao();
     void dialogo_recusa_data();
     void dialogo_recusa();
+    void numero_de_chamada_como_numero_data();
+    void numero_de_chamada_como_numero();
     void cancelar_nada_grava();
     void ponto_de_onibus_ate_30_caracteres();
     void programa_sem_ponto_de_onibus();
@@ -246,15 +248,13 @@ void TesteMatriculas::dialogo_recusa_data()
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("chamada");
     QTest::addColumn<QString>("aviso");
-    // A roll number is a positive whole number: no sign, fraction, exponent or zero.
+    // A roll number is a number from 1 to 32767: no sign, exponent or zero (its fractions: the next test).
     QTest::newRow("número negativo") << "Helena Prado" << "01/03/2013" << "-5" << chamada_errada;
-    QTest::newRow("número com fração") << "Helena Prado" << "01/03/2013" << "7,5" << chamada_errada;
     QTest::newRow("número com expoente") << "Helena Prado" << "01/03/2013" << "1e3" << chamada_errada;
     QTest::newRow("número zero") << "Helena Prado" << "01/03/2013" << "0" << chamada_errada;
     QTest::newRow("número com letras") << "Helena Prado" << "01/03/2013" << "abc" << chamada_errada;
     QTest::newRow("número vazio") << "Helena Prado" << "01/03/2013" << "" << chamada_errada;
     QTest::newRow("número colado com letra") << "Helena Prado" << "01/03/2013" << "20x7" << chamada_errada;
-    QTest::newRow("número com brancos") << "Helena Prado" << "01/03/2013" << " 3 " << chamada_errada;
     QTest::newRow("número além de 16 bits") << "Helena Prado" << "01/03/2013" << "99999" << chamada_errada;
     QTest::newRow("data impossível") << "Helena Prado" << "31/02/2013" << "4" << campos;
     QTest::newRow("data zerada") << "Helena Prado" << "00/00/0000" << "4" << campos;
@@ -280,6 +280,67 @@ void TesteMatriculas::dialogo_recusa()
     QCOMPARE(c.d.registros.last().icone, Icone::Informacao);
     QCOMPARE(c.d.registros.last().titulo, QString("Velinor"));
     QCOMPARE(conta("select count(*) from alunos_classe"), 0);
+}
+
+void TesteMatriculas::numero_de_chamada_como_numero_data()
+{
+    QTest::addColumn<QString>("caminho");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("gravado");   // 0: refused with the roll number's message, nothing written
+    QTest::newRow("colado com branco no fim") << "Ctrl+V" << "1 " << 1;
+    QTest::newRow("colado de uma planilha") << "Ctrl+V" << "12\r\n" << 12;
+    QTest::newRow("colado entre brancos") << "insert()" << " 3 " << 3;
+    QTest::newRow("meio vai ao par abaixo") << "Ctrl+V" << "2,5" << 2;
+    QTest::newRow("meio vai ao par acima") << "insert()" << "7,5" << 8;
+    QTest::newRow("ponto decimal") << "Ctrl+V" << "3.5" << 4;
+    QTest::newRow("pouco mais que meio") << "insert()" << "2,501" << 3;
+    QTest::newRow("menos que meio") << "insert()" << "9,49" << 9;
+    QTest::newRow("só a fração") << "insert()" << ",6" << 1;
+    QTest::newRow("maior número") << "insert()" << "32767,4" << 32767;
+    QTest::newRow("arredonda além do maior") << "insert()" << "32767,5" << 0;
+    QTest::newRow("arredonda a zero") << "insert()" << "0,5" << 0;
+    QTest::newRow("dois separadores") << "insert()" << "1.000,5" << 0;
+    QTest::newRow("branco no meio") << "insert()" << "1 000" << 0;
+    QTest::newRow("quebra no meio") << "insert()" << "1\n2" << 0;
+    QTest::newRow("digitado com fração") << "digitado" << "4,5" << 4;
+    QTest::newRow("digitado") << "digitado" << "14" << 14;
+}
+
+// The roll number is read as the number the clerk sees: the blanks and line ends around it dropped, a
+// fraction rounded to the nearest whole number (exactly half way, to the even one), then 1 to 32767.
+void TesteMatriculas::numero_de_chamada_como_numero()
+{
+    QFETCH(QString, caminho);
+    QFETCH(QString, texto);
+    QFETCH(int, gravado);
+    Cenario c(0);
+    fixture::aluno("Helena Prado");
+    FrmMatriculas w;
+    bool ficou_aberto = false;
+    c.d.janelas << [&](QDialog* j) {
+        clica(j, "Command2");
+        auto* chamada = filho<QLineEdit>(j, "Text3");
+        chamada->setFocus();
+        chamada->clear();
+        poe_texto(chamada, caminho, texto);
+        QCOMPARE(chamada->text(), texto);
+        clica(j, "Command1");
+        ficou_aberto = j->isVisible();
+        if (ficou_aberto)
+            j->reject();
+    };
+    c.d.janelas << escolhe_ou_cancela("Helena Prado");
+    clica(&w, "Command1");
+    if (gravado == 0) {
+        QVERIFY(ficou_aberto);
+        QCOMPARE(c.d.mensagens(), QStringList{"O número de chamada deve ser um número inteiro de 1 a 32767!"});
+        QCOMPARE(conta("select count(*) from alunos_classe"), 0);
+        return;
+    }
+    QVERIFY2(c.d.mensagens().isEmpty(), qPrintable(c.d.ultima()));
+    QVERIFY(!ficou_aberto);
+    QCOMPARE(linhas_em_texto("select nchamada from alunos_classe"), QStringList{QString::number(gravado)});
+    QCOMPARE(linhas_da_grade(&w).value(0).chamada, gravado);
 }
 
 void TesteMatriculas::cancelar_nada_grava()

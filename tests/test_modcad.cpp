@@ -197,6 +197,8 @@ private slots:
     void ano_inclui_com_semestres();
     void ano_recusas_data();
     void ano_recusas();
+    void ano_numeros_colados_data();
+    void ano_numeros_colados();
     void ano_altera_e_exclui();
     void ano_tabela_vazia();
     void usuario_nome_proprio_data();
@@ -271,8 +273,8 @@ void TesteModcad::ano_recusas_data()
     const struct { int campo; const char* aviso; } caixas[] = {
         {0, ANO_INVALIDO}, {1, AULAS_SEMESTRAIS_INVALIDAS}, {2, AULAS_ANUAIS_INVALIDAS}};
     for (const auto& c : caixas) {
-        for (const QString& colado : {QString("20x7"), QString(" 12"), QString("12 "), QString("-1"),
-                                      QString("1,5"), QString::fromUtf8("٣")})
+        for (const QString& colado : {QString("20x7"), QString("1 2"), QString("-1"), QString("1,5,0"),
+                                      QString::fromUtf8("٣")})
             QTest::addRow("caixa %d colado '%s'", c.campo + 1, qPrintable(colado))
                 << c.campo << colado << true << false << QString(c.aviso);
         QTest::addRow("caixa %d do ano carregado colada", c.campo + 1)
@@ -316,6 +318,39 @@ void TesteModcad::ano_recusas()
     QCOMPARE(textos_das_caixas(&j), antes);           // with what was typed
     if (colado)
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(j.Text[caixa]));
+}
+
+void TesteModcad::ano_numeros_colados_data()
+{
+    QTest::addColumn<int>("caixa");
+    QTest::addColumn<QString>("colado");
+    QTest::addColumn<QString>("gravado");   // nano|nqtde_aulas_semestrais|nqtde_aulas_anuais
+    // The boxes hold four characters at most: what is pasted beyond them is not taken.
+    QTest::newRow("aulas com quebra no fim") << 3 << "120\n" << "2014|100|120";
+    QTest::newRow("aulas entre brancos") << 2 << " 12 " << "2014|12|200";
+    QTest::newRow("meia aula ao par") << 3 << "2,5" << "2014|100|2";
+    QTest::newRow("aulas com ponto decimal") << 2 << "80.6" << "2014|81|200";
+}
+
+// A number pasted into the year's boxes is read as the number the clerk sees: the blanks and line ends
+// around it dropped, a fraction rounded to the nearest whole number (half way, to the even one).
+void TesteModcad::ano_numeros_colados()
+{
+    QFETCH(int, caixa);
+    QFETCH(QString, colado);
+    QFETCH(QString, gravado);
+    BancoTeste banco;
+    DialogosTeste d;
+    FrmCadAno j;
+    mostra(j);
+    j.CmdNovo->click();
+    digita_ano(j, ano_completo("2014"));
+    j.Text[caixa]->clear();
+    j.Text[caixa]->insert(colado);
+    j.CmdOk->click();
+    QVERIFY2(d.mensagens().isEmpty(), qPrintable(d.ultima()));
+    QCOMPARE(linhas_em_texto("select nano, nqtde_aulas_semestrais, nqtde_aulas_anuais from ano_letivo"),
+             QStringList{gravado});
 }
 
 void TesteModcad::ano_altera_e_exclui()

@@ -42,6 +42,8 @@ private slots:
     void consulta_preparada_ve_o_gravado();
     void texto_ligado_inteiro_ou_recusado_data();
     void texto_ligado_inteiro_ou_recusado();
+    void texto_ligado_sem_caractere_de_controle_data();
+    void texto_ligado_sem_caractere_de_controle();
     void barra_sem_pintura_forcada();
     void colunas_pela_vista();
     void conexao_perdida_volta();
@@ -543,6 +545,54 @@ void TesteNucleo::texto_ligado_inteiro_ou_recusado()
         const QString resposta = le();
         QVERIFY2(resposta == (cabe ? "1" : "0") || (!cabe && motivo_da_falha(resposta) == MotivoFalha::TextoLongo),
                  qPrintable(caminho + (": " + resposta)));
+    }
+}
+
+void TesteNucleo::texto_ligado_sem_caractere_de_controle_data()
+{
+    QTest::addColumn<bool>("varias_linhas");   // bound as the text of a box of several lines
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("gravado");      // null: refused, nothing written
+    QTest::newRow("quebra no fim") << false << "Zeca Tatu\n" << "Zeca Tatu";
+    QTest::newRow("quebra do Windows no fim") << false << "Zeca Tatu\r\n" << "Zeca Tatu";
+    QTest::newRow("só quebras") << false << "\n\n" << "";
+    QTest::newRow("quebra no meio") << false << "Zeca\nTatu" << QString();
+    QTest::newRow("retorno no meio") << false << "Zeca\rTatu" << QString();
+    QTest::newRow("separador de linha") << false << QString("Zeca") + QChar::LineSeparator + "Tatu" << QString();
+    QTest::newRow("separador de parágrafo no fim") << false << QString("Zeca") + QChar::ParagraphSeparator << QString();
+    QTest::newRow("tabulação no fim") << false << "Zeca\t" << QString();
+    QTest::newRow("várias linhas") << true << "Linha um\nLinha dois\n" << "Linha um\nLinha dois\n";
+    QTest::newRow("várias linhas com tabulação") << true << "Linha\tum" << QString();
+    QTest::newRow("várias linhas com retorno") << true << "Linha um\r\nLinha dois" << QString();
+}
+
+// A text bound to a write holds no control character and, unless it is the text of a box of several lines,
+// no line break: one at its end is dropped, any other refuses the write, through each way a statement runs.
+void TesteNucleo::texto_ligado_sem_caractere_de_controle()
+{
+    QFETCH(bool, varias_linhas);
+    QFETCH(QString, texto);
+    QFETCH(QString, gravado);
+    BancoTeste banco;
+    const QString insere = "insert into alunos (cnome,ntipo) values (?,2)";
+    const QVariant valor = varias_linhas ? texto_de_varias_linhas(texto) : QVariant(texto);
+    ComandoPreparado preparado(insere);
+    const QVector<std::pair<const char*, std::function<bool()>>> caminhos = {
+        {"executa_comando", [&] { return executa_comando(insere, {valor}); }},
+        {"ComandoPreparado", [&] { return preparado.executa({valor}); }},
+        {"ComandoPreparado em transação", [&] { return transacao_preparada([&] { return preparado.executa({valor}); }); }},
+    };
+    for (const auto& [caminho, grava] : caminhos) {
+        QVERIFY(executa_comando("delete from alunos"));
+        const bool gravou = grava();
+        QVERIFY2(gravou == !gravado.isNull(), qPrintable(caminho + (": " + erro_banco())));
+        if (gravou) {
+            QCOMPARE(consulta("select cnome from alunos").toString(), gravado);
+        } else {
+            QCOMPARE(conta("select count(*) from alunos"), 0);
+            QVERIFY2(motivo_da_falha(erro_banco()) == MotivoFalha::CaractereDeControle, qPrintable(erro_banco()));
+            QVERIFY2(erro_banco().contains("<U+"), qPrintable(erro_banco()));
+        }
     }
 }
 

@@ -131,8 +131,9 @@ void FrmAlunosDesistentes::lanca()
         mensagem("Este aluno não pode ser classificado como desistente, pois não está cursando!", "Velinor");
         return;
     }
-    // A date of the selected school year, as a transfer's.
-    if (!le_data(Text1, DATA_INCORRETA, false, ano_letivo_atual))
+    // Any real date: a drop-out does not look at the school year of its date (a school year may run past
+    // its calendar year).
+    if (!le_data(Text1))
         return;
     const QString data = conversor_data().converte_data(Text1->text());
     // Only over the enrollment as listed: a student transferred or moved meanwhile keeps that.

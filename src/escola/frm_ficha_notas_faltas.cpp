@@ -568,8 +568,16 @@ void FrmFichaNotasFaltas::soma_faltas()
     Text5->setText(::soma_faltas({Text1->text(), Text2->text(), Text3->text(), Text4->text()}));
 }
 
+QString FrmFichaNotasFaltas::faltas_como_digitadas(QLineEdit* caixa) const
+{
+    return texto_da_mascara(caixa->text(), caixa == Text5 ? CampoDecimal : CampoInteiro).value_or(caixa->text());
+}
+
 void FrmFichaNotasFaltas::sai_da_caixa_de_faltas(QLineEdit* caixa)
 {
+    // A pasted number shows as the same number typed ("3" for "3\n", "7,5" for "7.5").
+    if (const QString digitado = faltas_como_digitadas(caixa); digitado != caixa->text())
+        caixa->setText(digitado);
     if (!faltas_validas(caixa->text()))
         caixa->setText("0");
     if (CheckMedia->isChecked())
@@ -627,14 +635,15 @@ void FrmFichaNotasFaltas::confirma_nota()
     GridNotas->setFocus();
     if (linha < 1 || coluna < 2)
         return;
-    // What the key filter lets through, also for a text pasted or committed by an input method: anything
-    // else leaves the cell as it was.
-    if (!texto_da_mascara(texto, CampoDecimal)) {
+    // A text pasted or committed by an input method reads as the same text typed would: anything the key
+    // filter would not have let in leaves the cell as it was.
+    const auto nota = texto_da_mascara(texto, CampoDecimal);
+    if (!nota) {
         mensagem("A nota deve ter apenas algarismos e a vírgula decimal! A célula ficou como estava.", "Velinor",
                  Icone::Informacao);
         return;
     }
-    GridNotas->item(linha, coluna)->setText(texto);
+    GridNotas->item(linha, coluna)->setText(*nota);
     if (CheckMedia->isChecked())
         soma_pontos(linha);
 }
@@ -762,7 +771,7 @@ void FrmFichaNotasFaltas::grava()
             faltas << valor;
             continue;
         }
-        if (!faltas_para_gravar(c->text(), c != Text5, valor)) {
+        if (!faltas_para_gravar(faltas_como_digitadas(c), c != Text5, valor)) {
             mensagem("O número de faltas informado não é válido. Por favor verifique!", "Velinor",
                      Icone::Informacao);
             c->setFocus();
@@ -809,11 +818,11 @@ void FrmFichaNotasFaltas::grava()
                                         (!situacao.isEmpty() && mostrado.situacao.toString() != situacao);
             if (muda_matricula && situacao.isEmpty()) {
                 comando_sql = grava_obs.sql();
-                if (!grava_obs.executa({obs, aluno}))
+                if (!grava_obs.executa({texto_de_varias_linhas(obs), aluno}))
                     return false;
             } else if (muda_matricula) {
                 comando_sql = grava_obs_situacao.sql();
-                if (!grava_obs_situacao.executa({obs, situacao, aluno}))
+                if (!grava_obs_situacao.executa({texto_de_varias_linhas(obs), situacao, aluno}))
                     return false;
             }
 

@@ -81,6 +81,8 @@ private:
     void esconde_editores();
     bool celula_dispensada(int linha, int coluna) const;
 
+    // What an absence box holds, a pasted number read as the same number typed (texto_da_mascara of its kind).
+    QString faltas_como_digitadas(QLineEdit* caixa) const;
     void sai_da_caixa_de_faltas(QLineEdit* caixa);
     int bimestre_da_caixa(const QLineEdit* caixa) const;
     qint32 aluno_selecionado() const;

@@ -101,7 +101,7 @@ void frmTransferencias::transfere()
                 return false;
             comando_sql = "update alunos_classe set csituacao = 'Transferido', cobs = ? where ncodigo = " + matricula +
                           " and rdb$record_version = ?";
-            return executa_sobre_o_mostrado(comando_sql, {obs, matricula_.versao});
+            return executa_sobre_o_mostrado(comando_sql, {texto_de_varias_linhas(obs), matricula_.versao});
         });
     };
     // Refused: the next attempt is checked against the enrollment as stored now; the boxes keep what was typed.

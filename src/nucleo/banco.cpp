@@ -158,34 +158,51 @@ QString sem_conexao() { return descricao_erro_banco(-902, "connection is not ope
 // database takes.
 bool textos_cabem(QSqlQuery& q, const QVariantList& valores, QString& erro);
 
-// False, with the description of the text, when a statement that writes binds a text holding a control
-// character other than the line break (SQLCODE_CARACTERE_DE_CONTROLE).
-bool textos_sem_controle(const QString& sql, const QVariantList& valores, QString& erro)
+// The values a statement binds: a text of several lines as its text. For a statement that writes, a text of
+// one line loses the line breaks at its end; a text still holding a character that no stored text takes (a
+// control character, a line break, the line break of a text of several lines excepted) refuses the whole
+// statement: nothing is returned and erro describes the text (SQLCODE_CARACTERE_DE_CONTROLE).
+std::optional<QVariantList> valores_a_ligar(const QString& sql, const QVariantList& valores, QString& erro)
 {
-    if (!pode_esperar(sql))
-        return true;  // a read stores nothing
-    const auto controle = [](QChar c) { return c.category() == QChar::Other_Control && c != '\n'; };
+    const bool grava = pode_esperar(sql);  // a read stores nothing
+    QVariantList ligados;
+    ligados.reserve(valores.size());
     for (const QVariant& v : valores) {
-        if (v.typeId() != QMetaType::QString)
+        const bool varias_linhas = v.metaType() == QMetaType::fromType<TextoDeVariasLinhas>();
+        if (!varias_linhas && (v.typeId() != QMetaType::QString || !grava)) {
+            ligados << v;
             continue;
-        const QString texto = v.toString();
-        if (std::none_of(texto.begin(), texto.end(), controle))
-            continue;
-        QString visivel;
-        for (QChar c : texto)
-            visivel += controle(c) ? QString("<U+%1>").arg(c.unicode(), 4, 16, QChar('0')).toUpper() : QString(c);
-        erro = descricao_erro_banco(SQLCODE_CARACTERE_DE_CONTROLE, "\"" + visivel + "\"");
-        return false;
+        }
+        QString texto = varias_linhas ? v.value<TextoDeVariasLinhas>().texto : v.toString();
+        const auto proibido = [varias_linhas](QChar c) {
+            if (c == '\n')
+                return !varias_linhas;
+            return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        };
+        while (grava && !varias_linhas && (texto.endsWith('\n') || texto.endsWith('\r')))
+            texto.chop(1);
+        if (grava && std::any_of(texto.begin(), texto.end(), proibido)) {
+            QString visivel;
+            for (QChar c : texto)
+                visivel += proibido(c) ? QString("<U+%1>").arg(c.unicode(), 4, 16, QChar('0')).toUpper() : QString(c);
+            erro = descricao_erro_banco(SQLCODE_CARACTERE_DE_CONTROLE, "\"" + visivel + "\"");
+            return std::nullopt;
+        }
+        ligados << texto;
     }
-    return true;
+    return ligados;
 }
 
 // Binds the values (preparing the statement first when asked) and runs it; erro gets the description of a
 // failure. A statement that can wait for a row held elsewhere waits espera_maxima_ms() at most. A connection
 // found lost is opened again and the statement run once more when that cannot write twice: outside a
 // transaction, for a statement prepared here, and for a write only when it failed before it ran.
-bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparar, QString& erro)
+bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores_dados, bool preparar, QString& erro)
 {
+    const auto ligados = valores_a_ligar(sql, valores_dados, erro);
+    if (!ligados)
+        return false;
+    const QVariantList& valores = *ligados;
     if (!conexao().isOpen() && !transacao_aberta && reconecta() && preparar) {
         const bool so_avancar = q.isForwardOnly();
         q = QSqlQuery(conexao());
@@ -196,8 +213,6 @@ bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool pr
             erro = sem_conexao();
             return false;
         }
-        if (!textos_sem_controle(sql, valores, erro))
-            return false;
         if (preparar)
             observa(sql);
         bool pronto = !preparar || q.prepare(sql);
@@ -480,6 +495,8 @@ QString descricao_erro_banco(int sqlcode, const QString& texto)
 {
     return QString("SQLCODE=%1:%2").arg(sqlcode).arg(texto);
 }
+
+QVariant texto_de_varias_linhas(const QString& texto) { return QVariant::fromValue(TextoDeVariasLinhas{texto}); }
 
 QString codigo_do_erro(const QString& descricao) { return descricao.section('=', 1).section(':', 0, 0); }
 
@@ -1024,7 +1041,7 @@ namespace {
 // Runs sql with valores in the transaction tr through p: prepared first, or again when p holds another
 // text or a statement of an earlier connection. A statement that can wait for a held row waits
 // espera_maxima_ms() at most. On failure p is dropped (prepared anew next time) and erro describes why.
-bool executa_direto(std::unique_ptr<PreparadoDireto>& p, const QString& sql, const QVariantList& valores,
+bool executa_direto(std::unique_ptr<PreparadoDireto>& p, const QString& sql, const QVariantList& valores_dados,
                     isc_tr_handle* tr, QString& erro)
 {
     ISC_STATUS_ARRAY status{};
@@ -1033,8 +1050,10 @@ bool executa_direto(std::unique_ptr<PreparadoDireto>& p, const QString& sql, con
         erro = descricao;
         return false;
     };
-    if (!textos_sem_controle(sql, valores, erro))
+    const auto ligados = valores_a_ligar(sql, valores_dados, erro);
+    if (!ligados)
         return false;
+    const QVariantList& valores = *ligados;
     if (!p || p->geracao != geracao_conexao || p->texto != sql) {
         p.reset();
         p = std::make_unique<PreparadoDireto>();

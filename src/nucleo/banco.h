@@ -92,10 +92,17 @@ enum class MotivoFalha {
 MotivoFalha motivo_da_falha(const QString& descricao);
 
 // A text bound to a write holds a character that no stored text takes: a control character (a tab, U+0001:
-// invisible in a box, it comes with a text pasted from another program), the line break of the boxes of
-// several lines excepted. Such a write is refused before it is sent, nothing written, with a description of
-// this code naming the text (its control characters shown as <U+0009>).
-inline constexpr int SQLCODE_CARACTERE_DE_CONTROLE = -99002;
+// invisible in a box, it comes with a text pasted from another program) or a line break (a one-line box
+// shows it as a blank). Such a write is refused before it is sent, nothing written, with a description of
+// this code naming the text (the characters shown as <U+0009>). Line breaks at the end of a text, which
+// only a paste leaves there (the copy of a spreadsheet's cell, a line copied whole), are dropped from the
+// value bound instead. A text of a box of several lines (a remark) is bound as texto_de_varias_linhas(): it
+// keeps its line breaks, every other control character refused the same way.
+inline constexpr int SQLCODE_CARACTERE_DE_CONTROLE = -99003;
+struct TextoDeVariasLinhas {
+    QString texto;
+};
+QVariant texto_de_varias_linhas(const QString& texto);
 
 // --- writes over what a window showed -----------------------------------------------------------------
 // A write that follows what a window showed carries what was shown in its condition, so that a row another

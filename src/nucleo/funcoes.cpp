@@ -44,8 +44,25 @@ void mascara_digitacao(QLineEdit* caixa, short tipo, int& tecla)
     }
 }
 
-bool texto_da_mascara(const QString& texto, short tipo)
+namespace {
+// The text without the blanks (the space, the no-break space) and line ends around it.
+QString sem_brancos_em_volta(const QString& texto)
 {
+    const auto branco = [](QChar c) { return c == ' ' || c == QChar::Nbsp || c == '\n' || c == '\r'; };
+    qsizetype inicio = 0, fim = texto.size();
+    while (inicio < fim && branco(texto[inicio]))
+        ++inicio;
+    while (fim > inicio && branco(texto[fim - 1]))
+        --fim;
+    return texto.mid(inicio, fim - inicio);
+}
+}  // namespace
+
+std::optional<QString> texto_da_mascara(const QString& texto, short tipo)
+{
+    QString lido = sem_brancos_em_volta(texto);
+    if (tipo == CampoDecimal)
+        lido.replace('.', ',');  // as the key filter makes the dot of the keyboard
     const auto permitido = [tipo](QChar c) {
         if (c >= '0' && c <= '9')
             return true;
@@ -56,7 +73,9 @@ bool texto_da_mascara(const QString& texto, short tipo)
         default: return true;
         }
     };
-    return std::all_of(texto.begin(), texto.end(), permitido);
+    if (!std::all_of(lido.begin(), lido.end(), permitido))
+        return std::nullopt;
+    return lido;
 }
 
 QString formata_data(const QString& texto)
@@ -98,6 +117,10 @@ public:
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->text().size() != 1)
                 return false;  // navigation and editing keys pass
+            for (const auto atalho : {QKeySequence::Paste, QKeySequence::Copy, QKeySequence::Cut,
+                                      QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
+                if (k->matches(atalho))
+                    return false;  // a shortcut, whatever text the platform gives its key: no typed character
             int tecla = k->text()[0].unicode();
             if (k->key() == Qt::Key_Backspace)
                 tecla = 8;
@@ -333,6 +356,36 @@ std::optional<qint64> inteiro_do_texto(const QString& texto, qint64 minimo, qint
     return valor;
 }
 
+std::optional<qint64> numero_arredondado(const QString& texto, qint64 minimo, qint64 maximo)
+{
+    const QString numero = sem_brancos_em_volta(texto);
+    const qsizetype virgula = std::max(numero.indexOf(','), numero.indexOf('.'));
+    const QString inteira = virgula < 0 ? numero : numero.left(virgula);
+    const QString fracao = virgula < 0 ? QString() : numero.mid(virgula + 1);
+    const auto algarismos = [](const QString& t) {
+        return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    };
+    if (inteira.isEmpty() && fracao.isEmpty())
+        return std::nullopt;
+    if (!algarismos(inteira) || !algarismos(fracao))
+        return std::nullopt;   // a sign, a letter, a blank inside, a second separator
+    qint64 valor = 0;
+    for (QChar c : inteira) {
+        valor = valor * 10 + (c.unicode() - '0');
+        if (valor > maximo)
+            return std::nullopt;   // stops before a long run of digits overflows
+    }
+    // To the nearest whole number; exactly half way, to the even one.
+    const int primeiro = fracao.isEmpty() ? 0 : fracao[0].unicode() - '0';
+    const bool mais_que_meio = std::any_of(fracao.begin() + std::min<qsizetype>(1, fracao.size()), fracao.end(),
+                                           [](QChar c) { return c != '0'; });
+    if (primeiro > 5 || (primeiro == 5 && (mais_que_meio || valor % 2 == 1)))
+        ++valor;
+    if (valor < minimo || valor > maximo)
+        return std::nullopt;
+    return valor;
+}
+
 std::optional<QDate> le_data(QLineEdit* caixa, const QString& aviso, bool vazia_permitida, int ano)
 {
     if (vazia_permitida && caixa->text().isEmpty())
@@ -350,7 +403,7 @@ std::optional<QDate> le_data(QLineEdit* caixa, const QString& aviso, bool vazia_
 
 std::optional<qint64> le_inteiro(QLineEdit* caixa, qint64 minimo, qint64 maximo, const QString& aviso)
 {
-    const auto valor = inteiro_do_texto(caixa->text(), minimo, maximo);
+    const auto valor = numero_arredondado(caixa->text(), minimo, maximo);
     if (!valor) {
         mensagem(aviso, "Velinor", Icone::Informacao);
         caixa->setFocus();

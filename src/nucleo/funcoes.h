@@ -19,11 +19,13 @@ enum TipoCampo : short { CampoData = 1, CampoDecimal = 2, CampoInteiro = 3 };
 void mascara_digitacao(QLineEdit* caixa, short tipo, int& tecla);
 // Installs mascara_digitacao (and, for dates, formata_campo on leaving) on a box.
 void instala_mascara(QLineEdit* caixa, short tipo);
-// Whether a text is made only of what the key filter of a box of that kind lets through: digits and "/"
-// for a date, digits and the decimal comma for a decimal number, digits for a whole number (any text for
-// another kind). For a text that reached a box another way than by its keys (pasted, dropped, committed
-// by an input method).
-bool texto_da_mascara(const QString& texto, short tipo);
+// A text that reached a box another way than by its keys (pasted, dropped, committed by an input method),
+// as the key filter of a box of that kind would have let it in: the blanks and line ends around it (what
+// a paste brings: "9,5\n" from a spreadsheet's cell) dropped, the decimal point of a decimal number its
+// comma; nothing when what is left holds a character the keys refuse (for a date anything but digits and
+// "/", for a decimal number anything but digits and the comma, for a whole number anything but digits; any
+// text for another kind).
+std::optional<QString> texto_da_mascara(const QString& texto, short tipo);
 // On leaving a date box: a readable date becomes dd/mm/yyyy, anything else is emptied.
 void formata_campo(QLineEdit* caixa, short tipo);
 // The text reformatted as a date dd/mm/yyyy; empty when it does not read as a date.
@@ -70,8 +72,13 @@ QString nome_proprio(const QString& texto);
 // The whole number a text writes: nothing but the digits 0-9 (no sign, no blank, no separator), its
 // value from minimo to maximo; nothing otherwise.
 std::optional<qint64> inteiro_do_texto(const QString& texto, qint64 minimo, qint64 maximo);
-// The whole number of a number box, read when it is saved, whatever way its text got there (typed,
-// pasted, dropped, put there by the program): not a whole number from minimo to maximo, the box's
+// The number a text writes, as a whole number: the blanks and line ends around it dropped, digits with at
+// most one decimal separator (the comma, or the point as the keys of a decimal box take it; no sign, no
+// thousands separator, no exponent), a fraction rounded to the nearest whole number, exactly half way to
+// the even one ("2,5" is 2, "3,5" is 4); then from minimo to maximo. Nothing otherwise.
+std::optional<qint64> numero_arredondado(const QString& texto, qint64 minimo, qint64 maximo);
+// The whole number of a number box (numero_arredondado), read when it is saved, whatever way its text got
+// there (typed, pasted, dropped, put there by the program): not a number from minimo to maximo, the box's
 // message for a wrong value (aviso; information icon, title "Velinor") shows, the focus goes to the box
 // and nothing is returned, so that the caller writes nothing.
 std::optional<qint64> le_inteiro(QLineEdit* caixa, qint64 minimo, qint64 maximo, const QString& aviso);
@@ -80,8 +87,8 @@ std::optional<qint64> le_inteiro(QLineEdit* caixa, qint64 minimo, qint64 maximo,
 inline const QString DATA_INCORRETA = "A data informada está incorreta!";
 // The date of a date box, read when it is saved, whatever way its text got there: a real date written as
 // day, month and year (as formata_data reads it), which the box then shows as dd/mm/yyyy; of the year ano
-// when one is given (a movement of a school year). An empty box gives a null date where vazia_permitida.
-// Anything else: aviso shows (information icon, title "Velinor"), the focus goes to the box and nothing is
+// when one is given (the transfer of a student of that school year). An empty box gives a null date where
+// vazia_permitida. Anything else: aviso shows (information icon, title "Velinor"), the focus goes to the box and nothing is
 // returned, so that the caller writes nothing.
 std::optional<QDate> le_data(QLineEdit* caixa, const QString& aviso = DATA_INCORRETA, bool vazia_permitida = false,
                              int ano = 0);

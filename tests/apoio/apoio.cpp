@@ -3,7 +3,10 @@
 #include "nucleo/globais.h"
 #include "nucleo/interface.h"
 #include "nucleo/lista_sob_demanda.h"
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -49,6 +52,22 @@ bool BancoTeste::recria()
 }
 
 void clica(QObject* janela, const QString& botao) { filho<QPushButton>(janela, botao)->click(); }
+
+void poe_texto(QLineEdit* caixa, const QString& caminho, const QString& texto)
+{
+    if (caminho == "digitado") {
+        QTest::keyClicks(caixa, texto);
+    } else if (caminho == "Ctrl+V") {
+        QGuiApplication::clipboard()->setText(texto);
+        QTest::keyClick(caixa, Qt::Key_V, Qt::ControlModifier);
+    } else if (caminho == "insert()") {
+        caixa->insert(texto);
+    } else if (caminho == "setText") {
+        caixa->setText(texto);
+    } else {
+        qFatal("caminho desconhecido: %s", qPrintable(caminho));
+    }
+}
 
 std::function<void(QDialog*)> escolhe_ou_cancela(const QString& nome)
 {

@@ -71,6 +71,10 @@ template <class T> T* filho(QObject* pai, const QString& nome)
 }
 // Clicks the named push button of a window.
 void clica(QObject* janela, const QString& botao);
+// Puts texto into a box at its caret, what is selected replaced, the way named by caminho: "digitado" (key
+// by key, through the box's key filter), "Ctrl+V" (from the clipboard, by the keys of a paste) or
+// "insert()" (the paste of the edit menu, a drop); or "setText", the whole text put there by the program.
+void poe_texto(class QLineEdit* caixa, const QString& caminho, const QString& texto);
 // A script for a lookup dialog: chooses the row whose name (column 1) is nome and presses "CmdOk";
 // cancels the lookup when no row holds it.
 std::function<void(QDialog*)> escolhe_ou_cancela(const QString& nome);
