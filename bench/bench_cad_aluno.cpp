@@ -107,8 +107,6 @@ int main(int argc, char** argv)
     }
     QElapsedTimer t;
     t.start();
-    // One statement writes them all: at 100k it takes longer than a write is let wait for a row.
-    define_espera_maxima_ms(10 * 60 * 1000);
     if (!insere_alunos()) {
         std::fprintf(stderr, "a inclusão dos alunos falhou: %s\n", qPrintable(erro_banco()));
         return 1;

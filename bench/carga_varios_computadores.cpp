@@ -496,8 +496,8 @@ int main(int argc, char** argv)
     std::printf("operações tentadas: %d; feitas: %d; recusadas com aviso: %d; sem aviso nem gravação: %d; "
                 "clientes sem resultado: %d\n",
                 total.tentadas(), total.feitas, total.recusadas, total.caladas, sem_resultado);
-    std::printf("maior espera de um cliente: %lld ms; limite de espera por uma linha presa: %d ms\n", maior_espera,
-                espera_maxima_ms());
+    std::printf("maior espera de um cliente: %lld ms; limite de espera por uma linha presa: %d s\n", maior_espera,
+                espera_maxima_s());
     std::printf("matrículas: %d antes, %d depois; números de chamada repetidos: %d; alunos cursando duas vezes: %d; "
                 "matrículas e rematrículas feitas que faltam: %d de %d\n",
                 linhas_antes, linhas_depois, chamadas_repetidas, cursando_duas_vezes, matriculas_perdidas,

@@ -900,16 +900,17 @@ void TesteFicha::nao_grava_sobre_outra_gravacao()
     QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), QString());
 }
 
-// Another connection holds the student's row, uncommitted, longer than the bounded wait: the save is
-// cancelled after that wait, says why, writes nothing, and the next save goes through once the row is free.
+// Another connection holds the version of the student's grades (it is saving them), uncommitted, longer than
+// the bounded wait: the save gives up after that wait, says another desktop is changing the record (not that
+// it changed what the sheet showed), writes nothing, and the next save goes through once the row is free.
 void TesteFicha::espera_limitada_pela_linha_presa()
 {
     BancoTeste banco;
     DialogosTeste dialogos;
     const Cenario c = cenario();
     const int carlos = c.t.matriculas[0];
-    const int espera = espera_maxima_ms();
-    define_espera_maxima_ms(300);
+    const int espera = espera_maxima_s();
+    define_espera_maxima_s(1);
     Ficha f;
     QVERIFY(f.ok);
     QSqlDatabase outra = QSqlDatabase::addDatabase("QIBASE", "outra");
@@ -918,7 +919,7 @@ void TesteFicha::espera_limitada_pela_linha_presa()
     QVERIFY(outra.open());
     QVERIFY(outra.transaction());
     QSqlQuery q(outra);
-    QVERIFY(q.prepare("update alunos_classe set cobs = 'Presa' where ncodigo = ?"));
+    QVERIFY(q.prepare("update versoes_notas set nversao = nversao + 1 where naluno_classe = ?"));
     q.addBindValue(carlos);
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
 
@@ -936,7 +937,7 @@ void TesteFicha::espera_limitada_pela_linha_presa()
     q = QSqlQuery();
     outra = QSqlDatabase();
     QSqlDatabase::removeDatabase("outra");
-    define_espera_maxima_ms(espera);
+    define_espera_maxima_s(espera);
     f.botao("Gravar")->click();
     QCOMPARE(dialogos.mensagens().size(), 1);
     QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), QString("7"));

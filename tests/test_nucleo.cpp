@@ -153,6 +153,12 @@ void TesteNucleo::avisa_falha_banco_data()
                               << "Nada foi gravado.\n\nOutro computador está alterando este mesmo registro ou "
                                  "acabou de alterá-lo. Tente novamente em instantes."
                               << int(Icone::Aviso);
+    QTest::newRow("espera esgotada por uma linha presa")
+        << "SQLCODE=-913:lock time-out on wait transaction - deadlock - update conflicts with concurrent update - "
+           "concurrent transaction number is 139"
+        << "" << "Nada foi gravado.\n\nOutro computador está alterando este mesmo registro ou acabou de alterá-lo. "
+                 "Tente novamente em instantes."
+        << int(Icone::Aviso);
     QTest::newRow("mudou desde mostrado") << descricao_mudou_desde_mostrado() << ""
                                           << "Nada foi gravado.\n\nOutro computador alterou ou excluiu este registro "
                                              "depois que ele foi mostrado. A janela mostra agora o que está gravado."
@@ -366,7 +372,7 @@ void TesteNucleo::comando_preparado_reusado()
 {
     // One statement run for many rows, within a transaction and across transactions: each run sees what
     // was committed before it (also by another connection), and a failure reads as the plain helpers'.
-    // Inside transacao() (the driver's own transaction) it refuses to run: it would write apart from it.
+    // Inside transacao() it runs with the other statements, all of them or none.
     BancoTeste banco;
     const auto t = fixture::turma(3);
     ComandoPreparado muda("update alunos_classe set nchamada = ? where ncodigo = ?");
@@ -408,8 +414,19 @@ void TesteNucleo::comando_preparado_reusado()
     QVERIFY(transacao_preparada([&] { return muda.executa({51, t.matriculas[2]}); }));
     QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[2]}), 51);
     DialogosTeste d;
-    QVERIFY(!transacao([&] { return muda.executa({60, t.matriculas[2]}); }));
+    // with the other statements of a transaction: all of them or none
+    QVERIFY(!transacao([&] {
+        return muda.executa({60, t.matriculas[2]}) &&
+               executa_comando("delete from alunos where ncodigo = ?", {t.alunos[0]});
+    }));
     QCOMPARE(conta("select nchamada from alunos_classe where ncodigo = ?", {t.matriculas[2]}), 51);
+    QVERIFY(transacao([&] {
+        return executa_comando("update alunos_classe set nchamada = 61 where ncodigo = ?", {t.matriculas[1]}) &&
+               muda.executa({60, t.matriculas[2]});
+    }));
+    QCOMPARE(linhas_em_texto("select nchamada from alunos_classe where ncodigo in (?, ?) order by ncodigo",
+                             {t.matriculas[1], t.matriculas[2]}),
+             (QStringList{"61", "60"}));
     ComandoPreparado errado("select * from tabela_que_nao_existe where ncodigo = ?");
     QVERIFY(!errado.abre(r, {1}));
     QVERIFY(d.registros.isEmpty());  // the read shows nothing; the window that reads tells the clerk

@@ -858,8 +858,9 @@ void FrmFichaNotasFaltas::grava()
         [&] {
             if (escrita())
                 return true;
-            // An update conflict on the student's row: another desktop saved him after this save began.
-            if (codigo_do_erro(erro_banco()) == "-913")
+            // An update conflict on the student's row: another desktop saved him after this save began (a wait
+            // for his row that ran out while it was still held is no change: it is said as it is).
+            if (conflito_de_atualizacao(erro_banco()))
                 mudou_desde_mostrado(ALUNO_MUDOU);
             return false;
         },

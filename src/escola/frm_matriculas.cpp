@@ -452,7 +452,8 @@ void FrmMatriculas::reclassifica()
     if (!pergunta("Deseja realmente fazer a reclassificação desta classe?", TITULO, Icone::Nenhum))
         return;
     // Every enrollment of the class, whatever its situation, numbered 1..n by the student's name:
-    // all of them or, if one statement fails, none. Under the class's lock, so an enrollment another
+    // all of them or, if one statement fails, none. Only an enrollment whose number changes is written: the
+    // others keep the version that a window showing them compares. Under the class's lock, so an enrollment another
     // desktop is saving is either numbered with the rest or waits and takes the next number after them.
     const bool feito = transacao_da_turma(classe, [classe](const QString&) {
         comando_sql = "select alunos_classe.ncodigo from alunos_classe,alunos where alunos_classe.naluno = "
@@ -463,8 +464,8 @@ void FrmMatriculas::reclassifica()
             return false;
         const QVector<QVariantList> matriculas = r.linhas();
         for (int k = 0; k < matriculas.size(); ++k) {
-            comando_sql = "update alunos_classe set nchamada = " + n(k + 1) +
-                          " where ncodigo = " + n(matriculas[k].value(0).toInt());
+            comando_sql = "update alunos_classe set nchamada = " + n(k + 1) + " where ncodigo = " +
+                          n(matriculas[k].value(0).toInt()) + " and nchamada is distinct from " + n(k + 1);
             if (!executa_comando(comando_sql))
                 return false;
         }

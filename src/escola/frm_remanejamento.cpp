@@ -1,5 +1,6 @@
 #include "frm_remanejamento.h"
 #include "consultas.h"
+#include "turma.h"
 #include "planejamento.h"
 #include "nucleo/banco.h"
 #include "nucleo/colunas_grade.h"
@@ -97,7 +98,8 @@ void FrmRemanejamento::remaneja()
 bool FrmRemanejamento::grava_remanejamento()
 {
     const QString antiga = n(matricula_.codigo), destino = n(codigo_curso_escolhido);
-    const bool gravou = transacao([&] {
+    // Under the locks of the class the student leaves and of the one he enters, taken first.
+    const bool gravou = transacao_das_matriculas({matricula_.codigo}, {codigo_curso_escolhido}, [&] {
         // Only the enrollment as it was when picked moves: another desktop may have moved the student
         // meanwhile.
         comando_sql = "update alunos_classe set csituacao = 'Remanejado' where ncodigo = " + antiga +
@@ -231,7 +233,8 @@ void FrmDesfazRemanejamento::estorna()
                   "não serão transferidas para o curso de origem. Deseja assim mesmo realizar este processo?"))
         return;
     // The enrollment the move made goes with its grades and absences; the old one is back as it was. Both
-    // only as the list showed them: a student moved again meanwhile keeps what the other desktop did.
+    // only as the list showed them: a student moved again meanwhile keeps what the other desktop did. Under
+    // the locks of both classes, taken first.
     const auto passos = [&] {
         if (outra != 0) {
             comando_sql = "delete from alunos_classe where ncodigo = " + n(outra) + " and rdb$record_version = ?";
@@ -245,6 +248,7 @@ void FrmDesfazRemanejamento::estorna()
     // The list shows what is stored, then the clerk is told why nothing was written (an exemption or a
     // transfer that still refers to the new enrollment keeps it: the database's own message says so).
     const QString contexto = nada_do_movimento("desfazer o remanejamento");
-    if (grava_sobre_o_mostrado([&] { return transacao(passos); }, [this] { recarrega(); }, contexto, contexto))
+    const auto escrita = [&] { return transacao_das_matriculas({remanejada, outra}, {}, passos); };
+    if (grava_sobre_o_mostrado(escrita, [this] { recarrega(); }, contexto, contexto))
         recarrega();
 }

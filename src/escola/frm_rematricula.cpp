@@ -221,17 +221,15 @@ void FrmRematricula::rematricula()
     const bool numera_chamada = perfil().chamada_na_rematricula;
     QStringList ja_cursando;  // names of the ticked students the destination already has attending
     int matriculados = 0;
-    // All the ticked students are enrolled, or none. Under the destination class's lock (then the
-    // origin's), so that two desktops re-enrolling into it go one after the other; the origin must still be
-    // closed with every ticked student approved, as the list showed it. A student already attending the
-    // destination is left as he is.
-    const auto passos = [&](const QString&) {
+    // All the ticked students are enrolled, or none. Under the locks of the destination class and of the
+    // origin (in the order of their codes, as every operation on several classes), so that two desktops
+    // re-enrolling into it go one after the other; the origin must still be closed with every ticked
+    // student approved, as the list showed it. A student already attending the destination is left as he
+    // is.
+    const auto passos = [&](const QHash<qint32, QString>& situacoes) {
         ja_cursando.clear();
         matriculados = 0;
-        QString origem;
-        if (!trava_outra_turma(ncurso_origem, origem))
-            return false;
-        if (origem != "Finalizada")
+        if (situacoes.value(ncurso_origem) != "Finalizada")
             return mudou_desde_mostrado("Outro computador reabriu a classe de origem depois que ela foi mostrada.");
         // The students of a class in a situation, as stored now.
         const auto alunos_em = [](qint32 classe, const QString& situacao, QSet<qint32>& alunos) {
@@ -275,7 +273,7 @@ void FrmRematricula::rematricula()
         }
         return true;
     };
-    if (!grava_sobre_o_mostrado([&] { return transacao_da_turma(ncurso_destino, passos); },
+    if (!grava_sobre_o_mostrado([&] { return transacao_das_turmas({ncurso_destino, ncurso_origem}, passos); },
                                 [this] { recarrega_origem(); }, "Nenhum aluno foi rematriculado."))
         return;
     if (ja_cursando.isEmpty())

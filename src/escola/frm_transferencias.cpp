@@ -1,4 +1,5 @@
 #include "frm_transferencias.h"
+#include "turma.h"
 #include "consultas.h"
 #include "planejamento.h"
 #include "nucleo/banco.h"
@@ -93,9 +94,9 @@ void frmTransferencias::transfere()
         obs = QLatin1String("");  // an empty remark is stored as empty text, not as null
     const QString matricula = n(matricula_.codigo);
     // The transfer row and the enrollment's new situation are written together or not at all, and only
-    // over the enrollment as it was when picked.
+    // over the enrollment as it was when picked, under the lock of the class he leaves.
     const auto escrita = [&] {
-        return transacao([&] {
+        return transacao_das_matriculas({matricula_.codigo}, {}, [&] {
             comando_sql = "insert into transferencias values (null," + n(codigo_escola_escolhida) + "," + matricula + ",?)";
             if (!executa_comando(comando_sql, {data}))
                 return false;
@@ -168,9 +169,10 @@ void frmDesfazTransferencia::estorna()
     const QVariant versao_transferencia = versao_da_linha(Grid1, COL_VERSAO_TRANSFERENCIA, linha);
     const QVariant versao = versao_da_linha(Grid1, COL_VERSAO, linha);
     // Only the transfer as listed is undone: its row and the enrollment still as the list showed them.
-    // Every transfer row of the enrollment goes; the remark stays in the enrollment.
+    // Every transfer row of the enrollment goes; the remark stays in the enrollment. Under the lock of the
+    // class he is back in.
     const auto escrita = [&] {
-        return transacao([&] {
+        return transacao_das_matriculas({matricula}, {}, [&] {
             comando_sql = "delete from transferencias where ncodigo = ? and rdb$record_version = ?";
             if (!executa_sobre_o_mostrado(comando_sql, {transferencia, versao_transferencia}))
                 return false;

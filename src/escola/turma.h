@@ -2,6 +2,8 @@
 // saving one of its grade sheets, promoting it) go one at a time, whatever desktop runs them.
 #pragma once
 #include "nucleo/banco.h"
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -12,15 +14,24 @@
 // mudou_desde_mostrado(). Two desktops that met at the lock: the one whose transaction began before the
 // other committed is refused it (update conflict); it runs again in a new transaction, which sees the
 // other's work, up to 20 times in all (with 5, the load run of several desktops saw a quarter of the
-// operations of 8 busy desktops on one class refused). passos may so run more than once: it keeps nothing
+// operations of 8 busy desktops on one class refused). A lock still held when the wait ran out
+// (espera_maxima_s()) ends it, as a concurrency failure. passos may so run more than once: it keeps nothing
 // of a run that failed.
 // Failures in erro_banco(), as transacao().
 bool transacao_da_turma(qint32 classe, const std::function<bool(const QString& situacao)>& passos);
 
-// Inside transacao_da_turma(), the lock of a second class the operation depends on (the origin class of
-// a re-enrollment) and its state as stored under that lock. A class removed meanwhile fails as
-// mudou_desde_mostrado().
-bool trava_outra_turma(qint32 classe, QString& situacao);
+// transacao_da_turma() over every class an operation touches (0 and repeats left out): their locks are taken
+// in the order of their codes, so that two operations on the same classes never hold one each while waiting
+// for the other's; situacoes holds each class's state as stored under its lock, by its code.
+bool transacao_das_turmas(const QList<qint32>& classes,
+                          const std::function<bool(const QHash<qint32, QString>& situacoes)>& passos);
+
+// A move of enrollments (a reallocation, a transfer, the undo of either): transacao_das_turmas() over the
+// classes of the enrollments (as stored when the transaction begins) and the classes given (where one goes).
+// Every write that changes an enrollment's class or situation runs under the locks of the classes it
+// touches, taken first: the database's rules then take none that another desktop holds.
+bool transacao_das_matriculas(const QList<qint32>& matriculas, const QList<qint32>& classes,
+                              const std::function<bool()>& passos);
 
 // The class's lock: the update of its lock row, which changes no data.
 inline constexpr const char* TRAVA_DA_TURMA =

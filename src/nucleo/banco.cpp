@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -21,11 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cmath>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include <ibase.h>
 #include <sys/stat.h>
@@ -38,80 +35,13 @@ QString ultimo_erro;
 QString ultimo_comando;
 int afetadas = 0;
 DadosConexao dados_abertos;      // what the connection was opened with, to open it again
-int espera_ms = 5000;
+// How long a transaction that writes waits for a row another desktop holds, in seconds: Firebird's lock
+// timeout of the transaction. Nothing else of a statement is bounded.
+int espera_s = 5;
+// Heads the description of a write whose wait for a held row ran out.
+const char* const ESPERA_ESGOTADA = "lock time-out on wait transaction";
 
 QSqlDatabase conexao() { return QSqlDatabase::database(NOME_CONEXAO, false); }
-
-// Qt's Firebird driver starts every transaction with Firebird's defaults: wait for a held row without
-// limit. The watchdog cancels a statement that has waited longer than the bound: Firebird then fails it
-// ("operation was cancelled") and the attachment stays usable.
-class Vigia {
-public:
-    static Vigia& unico()
-    {
-        static Vigia* v = new Vigia;  // never destroyed: its thread may outlive static destruction
-        return *v;
-    }
-    void arma(isc_db_handle h, int ms)
-    {
-        std::lock_guard l(m_);
-        handle_ = h;
-        limite_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        armado_ = true;
-        cv_.notify_all();
-    }
-    void desarma()
-    {
-        std::lock_guard l(m_);
-        armado_ = false;
-        cv_.notify_all();
-    }
-
-private:
-    Vigia() { std::thread([this] { laco(); }).detach(); }
-    void laco()
-    {
-        std::unique_lock l(m_);
-        for (;;) {
-            if (!armado_) {
-                cv_.wait(l);
-                continue;
-            }
-            if (cv_.wait_until(l, limite_) == std::cv_status::timeout && armado_ &&
-                std::chrono::steady_clock::now() >= limite_) {
-                ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-                fb_cancel_operation(status, &handle_, fb_cancel_raise);
-                armado_ = false;
-            }
-        }
-    }
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool armado_ = false;
-    isc_db_handle handle_ = 0;
-    std::chrono::steady_clock::time_point limite_;
-};
-
-// Arms the watchdog for the statement running while it lives.
-class EsperaLimitada {
-public:
-    EsperaLimitada()
-    {
-        const QVariant h = conexao().isOpen() ? conexao().driver()->handle() : QVariant();
-        if (h.isValid() && h.metaType() == QMetaType::fromType<isc_db_handle>() && espera_ms > 0) {
-            Vigia::unico().arma(*static_cast<const isc_db_handle*>(h.constData()), espera_ms);
-            armado_ = true;
-        }
-    }
-    ~EsperaLimitada()
-    {
-        if (armado_)
-            Vigia::unico().desarma();
-    }
-
-private:
-    bool armado_ = false;
-};
 
 // A statement that can wait for a row: anything but a plain read.
 bool pode_esperar(const QString& sql)
@@ -129,6 +59,10 @@ QString descreve(const QSqlError& e)
 }
 
 bool fora_de_alcance(const QString& descricao) { return motivo_da_falha(descricao) == MotivoFalha::ForaDeAlcance; }
+
+// A statement that runs in a transaction of transacao(): every statement while one is open, and a statement
+// that can wait for a row (a write, a read with a lock) on its own, in a transaction for it alone.
+bool na_transacao_de_escrita(const QString& sql);
 
 std::function<void(const QString&)> observador_comandos;
 void observa(const QString& sql)
@@ -194,9 +128,10 @@ std::optional<QVariantList> valores_a_ligar(const QString& sql, const QVariantLi
 }
 
 // Binds the values (preparing the statement first when asked) and runs it; erro gets the description of a
-// failure. A statement that can wait for a row held elsewhere waits espera_maxima_ms() at most. A connection
-// found lost is opened again and the statement run once more when that cannot write twice: outside a
-// transaction, for a statement prepared here, and for a write only when it failed before it ran.
+// failure. It runs in the driver's own transaction, so only plain reads come here: a statement that writes,
+// or reads with a lock, runs in a transaction of transacao() (its wait for a row held elsewhere is bounded
+// there). A connection found lost is opened again and the statement run once more when that cannot write
+// twice: outside a transaction, for a statement prepared here.
 bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores_dados, bool preparar, QString& erro)
 {
     const auto ligados = valores_a_ligar(sql, valores_dados, erro);
@@ -221,7 +156,6 @@ bool roda(QSqlQuery& q, const QString& sql, const QVariantList& valores_dados, b
         if (pronto) {
             for (const QVariant& v : valores)
                 q.addBindValue(v);
-            const std::unique_ptr<EsperaLimitada> espera(pode_esperar(sql) ? new EsperaLimitada : nullptr);
             if (q.exec())
                 return true;
         }
@@ -513,7 +447,8 @@ MotivoFalha motivo_da_falha(const QString& descricao)
     if (texto.contains("no space left on device") || texto.contains("disk full") ||
         texto.contains("disk quota exceeded"))
         return MotivoFalha::DiscoCheio;
-    if (codigo == "-913" || texto.contains("lock conflict") || texto.contains("operation was cancelled") ||
+    if (codigo == "-913" || texto.contains("lock conflict") || texto.contains("lock time-out") ||
+        texto.contains("operation was cancelled") ||
         texto.contains("deadlock") || texto.contains("update conflicts"))
         return MotivoFalha::Concorrencia;
     if (codigo == "-902" || texto.contains("shutdown") || texto.contains("connection") ||
@@ -525,6 +460,12 @@ MotivoFalha motivo_da_falha(const QString& descricao)
     if (texto.contains("string right truncation") || texto.contains("numeric value is out of range"))
         return MotivoFalha::TextoLongo;
     return MotivoFalha::Recusa;
+}
+
+bool conflito_de_atualizacao(const QString& descricao)
+{
+    const QString texto = descricao.section(':', 1).toLower();
+    return texto.contains("update conflicts") && !texto.contains("lock time-out");
 }
 
 QString descricao_mudou_desde_mostrado(const QString& o_que)
@@ -545,9 +486,9 @@ bool sobre_o_mostrado(bool rodou, const QString& sql, const QString& o_que)
     if (rodou && afetadas > 0)
         return true;
     // An update conflict: the row was changed by a transaction committed after this one began; this one
-    // still saw the version shown, so the condition matched.
+    // still saw the version shown, so the condition matched. A wait for the row that ran out is no change.
     const QString motor = rodou ? QString() : ultimo_erro.section(':', 1);
-    if (!rodou && !motor.toLower().contains("update conflicts"))
+    if (!rodou && !conflito_de_atualizacao(ultimo_erro))
         return false;
     ultimo_comando = sql;
     mudou_desde_mostrado(o_que);
@@ -562,8 +503,8 @@ bool executa_sobre_o_mostrado(const QString& sql, const QVariantList& valores, c
     return sobre_o_mostrado(executa_comando(sql, valores), sql, o_que);
 }
 
-int espera_maxima_ms() { return espera_ms; }
-void define_espera_maxima_ms(int ms) { espera_ms = ms; }
+int espera_maxima_s() { return espera_s; }
+void define_espera_maxima_s(int segundos) { espera_s = std::clamp(segundos, 1, 32767); }
 void define_observador_comandos(std::function<void(const QString&)> observador)
 {
     observador_comandos = std::move(observador);
@@ -573,6 +514,10 @@ void define_observador_comandos(std::function<void(const QString&)> observador)
 
 bool Registros::abre(const QString& sql, const QVariantList& valores)
 {
+    if (na_transacao_de_escrita(sql)) {
+        ComandoPreparado c(sql);
+        return c.abre(*this, valores);
+    }
     QSqlQuery q(conexao());
     q.setForwardOnly(true);
     return le(q, sql, valores, true);
@@ -665,6 +610,10 @@ bool executa_em(QSqlQuery& q, const QString& sql, const QVariantList& valores, b
 
 bool executa_comando(const QString& sql, const QVariantList& valores)
 {
+    if (na_transacao_de_escrita(sql)) {
+        ComandoPreparado c(sql);
+        return c.executa(valores);
+    }
     QSqlQuery q(conexao());
     return executa_em(q, sql, valores, true);
 }
@@ -681,37 +630,12 @@ QVariant valor_unico(const QString& sql, const QVariantList& valores)
     return r.campo(0, 0);
 }
 
-bool transacao(const std::function<bool()>& passos)
-{
-    if (!conexao().isOpen())
-        reconecta();
-    QSqlDatabase db = conexao();
-    bool iniciou = db.isOpen() && db.transaction();
-    if (!iniciou && db.isOpen() && fora_de_alcance(descreve(db.lastError())) && reconecta()) {
-        db = conexao();
-        iniciou = db.transaction();
-    }
-    if (!iniciou) {
-        ultimo_erro = db.isOpen() ? descreve(db.lastError()) : sem_conexao();
-        ultimo_comando.clear();
-        return false;
-    }
-    TransacaoAberta aberta;
-    if (passos()) {
-        if (db.commit())
-            return true;
-        ultimo_erro = descreve(db.lastError());
-        ultimo_comando.clear();
-    }
-    const QString erro = ultimo_erro;
-    db.rollback();
-    ultimo_erro = erro;
-    return false;
-}
+bool transacao(const std::function<bool()>& passos) { return transacao_preparada(passos); }
 
 // --- queries kept prepared, read in the connection's read-only transaction ---------------------------
 
 namespace {
+isc_tr_handle propria = 0;  // the open transacao(); 0 when none is open
 isc_tr_handle leitura = 0;        // read only, read committed: started once, costs nothing to keep
 quint64 leitura_geracao = 0;
 
@@ -845,6 +769,8 @@ struct PreparadoDireto {
     QVector<short> indicadores;
     QStringList nomes;
     QString texto;  // the statement prepared
+    bool cursor = true;         // a select, whose rows are fetched; else run with its one output row
+    bool linha_pronta = false;  // that output row, not yet handed out
 
     ~PreparadoDireto()
     {
@@ -907,6 +833,14 @@ struct PreparadoDireto {
         aloca(entrada, saida->sqld);
         for (int i = 0; i < saida->sqld; ++i)
             nomes << QString::fromUtf8(saida->sqlvar[i].aliasname, saida->sqlvar[i].aliasname_length);
+        char pedido[] = {isc_info_sql_stmt_type};
+        char resposta[16]{};
+        if (isc_dsql_sql_info(status, &stmt, short(sizeof pedido), pedido, short(sizeof resposta), resposta))
+            return false;
+        if (resposta[0] == isc_info_sql_stmt_type) {
+            const int tipo = int(isc_vax_integer(resposta + 3, short(isc_vax_integer(resposta + 1, 2))));
+            cursor = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+        }
         return true;
     }
 
@@ -939,11 +873,45 @@ struct PreparadoDireto {
             *v.sqlind = nulo(x) ? -1 : 0;
             if (nulo(x))
                 continue;
+            // A whole number of a column with decimals (numeric(5,2)) is stored scaled.
+            const auto inteiro = [&] {
+                return v.sqlscale < 0 ? qint64(std::llround(x.toDouble() * std::pow(10.0, -v.sqlscale))) : x.toLongLong();
+            };
             switch (v.sqltype & ~1) {
-            case SQL_SHORT: *reinterpret_cast<short*>(v.sqldata) = short(x.toInt()); break;
-            case SQL_LONG: *reinterpret_cast<ISC_LONG*>(v.sqldata) = ISC_LONG(x.toInt()); break;
-            case SQL_INT64: *reinterpret_cast<ISC_INT64*>(v.sqldata) = x.toLongLong(); break;
+            case SQL_SHORT: *reinterpret_cast<short*>(v.sqldata) = short(inteiro()); break;
+            case SQL_LONG: *reinterpret_cast<ISC_LONG*>(v.sqldata) = ISC_LONG(inteiro()); break;
+            case SQL_INT64: *reinterpret_cast<ISC_INT64*>(v.sqldata) = inteiro(); break;
             case SQL_DOUBLE: *reinterpret_cast<double*>(v.sqldata) = x.toDouble(); break;
+            case SQL_FLOAT: *reinterpret_cast<float*>(v.sqldata) = float(x.toDouble()); break;
+            case SQL_BOOLEAN: *reinterpret_cast<char*>(v.sqldata) = x.toBool() ? 1 : 0; break;
+            // Dates and times as the driver of the other statements binds them: a date, or its text in the
+            // ISO form ("2013-02-01").
+            case SQL_TYPE_DATE:
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = x.typeId() == QMetaType::QDateTime ? x.toDateTime() : QDateTime(x.toDate(), QTime(0, 0));
+                if (!dt.date().isValid()) {
+                    erro = descricao_erro_banco(-413, "conversion error from string \"" + x.toString() + "\"");
+                    return false;
+                }
+                const ISC_DATE dia = ISC_DATE(BASE_DATAS.daysTo(dt.date()));
+                if ((v.sqltype & ~1) == SQL_TYPE_DATE) {
+                    *reinterpret_cast<ISC_DATE*>(v.sqldata) = dia;
+                } else {
+                    auto* ts = reinterpret_cast<ISC_TIMESTAMP*>(v.sqldata);
+                    ts->timestamp_date = dia;
+                    ts->timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
+                }
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const QTime t = x.toTime();
+                if (!t.isValid()) {
+                    erro = descricao_erro_banco(-413, "conversion error from string \"" + x.toString() + "\"");
+                    return false;
+                }
+                *reinterpret_cast<ISC_TIME*>(v.sqldata) = ISC_TIME(t.msecsSinceStartOfDay()) * 10;
+                break;
+            }
             case SQL_VARYING:
             case SQL_TEXT: {
                 // Never cut: a text longer than the parameter's buffer is refused as the database refuses
@@ -976,6 +944,17 @@ struct PreparadoDireto {
         const int colunas = saida->sqld;
         ISC_STATUS lido = 0;
         n = 0;
+        if (!cursor) {
+            if (linha_pronta && maximo != 0) {
+                QVariantList linha;
+                for (int i = 0; i < colunas; ++i)
+                    linha << valor(saida->sqlvar[i]);
+                linhas << std::move(linha);
+                n = 1;
+            }
+            linha_pronta = false;
+            return 100;
+        }
         while ((maximo < 0 || n < maximo) && (lido = isc_dsql_fetch(status, &stmt, SQL_DIALECT_V6, saida)) == 0) {
             QVariantList linha;
             linha.reserve(colunas);
@@ -1025,6 +1004,8 @@ struct PreparadoDireto {
         case SQL_TYPE_TIME:
             return nulo ? QVariant(QMetaType::fromType<QTime>())
                         : QVariant(QTime(0, 0).addMSecs(int(*reinterpret_cast<const ISC_TIME*>(d) / 10)));
+        case SQL_BOOLEAN:
+            return nulo ? QVariant(QMetaType::fromType<bool>()) : QVariant(*d != 0);
         case SQL_TIMESTAMP: {
             if (nulo)
                 return QVariant(QMetaType::fromType<QDateTime>());
@@ -1038,9 +1019,38 @@ struct PreparadoDireto {
 };
 
 namespace {
+// The transaction an update conflict names ("concurrent transaction number is N"); 0 when none.
+qint64 transacao_concorrente(const QString& descricao)
+{
+    static const QRegularExpression numero("concurrent transaction number is (\\d+)");
+    return numero.match(descricao).captured(1).toLongLong();
+}
+
+// Whether the transaction numero is still open, as the monitoring tables show it from the transaction tr
+// (the attachments of the same user, or of every user for the database's owner; one not shown counts as
+// ended).
+bool ainda_aberta(isc_tr_handle* tr, qint64 numero)
+{
+    if (numero == 0)
+        return false;
+    ISC_STATUS_ARRAY status{};
+    PreparadoDireto p;
+    QString erro;
+    QVector<QVariantList> linhas;
+    int n = 0;
+    const bool ok = p.prepara_em(handle_banco(), *tr, "select count(*) from mon$transactions where mon$transaction_id = ?",
+                                 status) &&
+                    p.liga({numero}, erro) &&
+                    !isc_dsql_execute(status, tr, &p.stmt, SQL_DIALECT_V6, p.entrada) &&
+                    p.busca(linhas, 1, n, status) == 0 && n == 1;
+    p.geracao = geracao_conexao;  // freed on this connection
+    return ok && linhas[0].value(0).toLongLong() > 0;
+}
+
 // Runs sql with valores in the transaction tr through p: prepared first, or again when p holds another
-// text or a statement of an earlier connection. A statement that can wait for a held row waits
-// espera_maxima_ms() at most. On failure p is dropped (prepared anew next time) and erro describes why.
+// text or a statement of an earlier connection. A statement with no cursor (a write, "execute procedure")
+// runs with its output row, if any, kept for busca(). On failure p is dropped (prepared anew next time) and
+// erro describes why.
 bool executa_direto(std::unique_ptr<PreparadoDireto>& p, const QString& sql, const QVariantList& valores_dados,
                     isc_tr_handle* tr, QString& erro)
 {
@@ -1063,11 +1073,19 @@ bool executa_direto(std::unique_ptr<PreparadoDireto>& p, const QString& sql, con
     QString motivo;
     if (!p->liga(valores, motivo))
         return falha(motivo);
-    std::optional<EsperaLimitada> espera;
-    if (pode_esperar(sql))
-        espera.emplace();
-    if (isc_dsql_execute(status, tr, &p->stmt, SQL_DIALECT_V6, p->entrada->sqld ? p->entrada : nullptr))
-        return falha(descricao_do_status(status));
+    XSQLDA* entrada = p->entrada->sqld ? p->entrada : nullptr;
+    if (p->cursor ? isc_dsql_execute(status, tr, &p->stmt, SQL_DIALECT_V6, entrada)
+                  : isc_dsql_execute2(status, tr, &p->stmt, SQL_DIALECT_V6, entrada, p->saida->sqld ? p->saida : nullptr)) {
+        QString descricao = descricao_do_status(status);
+        // The lock timeout of a row ends the wait with the text of an update conflict ("deadlock - update
+        // conflicts with concurrent update - concurrent transaction number is N"), as if the other desktop
+        // had committed. When that transaction is still open, the wait ran out with the row still held: it
+        // is said so, and the operation is not run again.
+        if (codigo_do_erro(descricao) == "-913" && ainda_aberta(tr, transacao_concorrente(descricao)))
+            descricao = descricao_erro_banco(-913, QString(ESPERA_ESGOTADA) + " - " + descricao.section(':', 1));
+        return falha(descricao);
+    }
+    p->linha_pronta = !p->cursor && p->saida->sqld > 0;
     return true;
 }
 }
@@ -1179,9 +1197,6 @@ bool CursorLeitura::falha(const QString& descricao)
 
 // --- statements kept prepared, run in transactions of their own -------------------------------------
 
-namespace {
-isc_tr_handle propria = 0;  // the open transacao_preparada(); 0 when none is open
-}
 
 namespace {
 // Rows inserted, changed and deleted by the statement just run (as numRowsAffected() tells them).
@@ -1207,13 +1222,34 @@ int linhas_mudadas(isc_stmt_handle& stmt)
 }
 }  // namespace
 
+namespace {
+bool na_transacao_de_escrita(const QString& sql) { return propria || pode_esperar(sql); }
+
+// The parameters of every transaction that writes: a snapshot of the data, waiting for a row another
+// desktop holds espera_maxima_s() at most (Firebird's lock timeout of the transaction: the statement that
+// waited fails with "lock time-out on wait transaction", nothing else of it is cut).
+QByteArray parametros_de_escrita()
+{
+    QByteArray tpb;
+    for (const char c : {char(isc_tpb_version3), char(isc_tpb_write), char(isc_tpb_concurrency), char(isc_tpb_wait),
+                         char(isc_tpb_lock_timeout), char(4)})
+        tpb += c;
+    for (int i = 0; i < 4; ++i)
+        tpb += char((quint32(espera_s) >> (8 * i)) & 0xff);
+    return tpb;
+}
+}  // namespace
+
 bool transacao_preparada(const std::function<bool()>& passos)
 {
+    if (propria) {
+        ultimo_erro = descricao_erro_banco(0, "transação dentro de outra transação");
+        ultimo_comando.clear();
+        return false;
+    }
     if (!conexao().isOpen())
         reconecta();
-    // Writing, a snapshot of the data, waiting for a row another desktop holds: as the driver's
-    // transactions of transacao().
-    static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
+    QByteArray tpb = parametros_de_escrita();
     ISC_STATUS_ARRAY status{};
     const auto inicia = [&] {
         isc_db_handle db = handle_banco();
@@ -1222,7 +1258,7 @@ bool transacao_preparada(const std::function<bool()>& passos)
             ultimo_erro = sem_conexao();
             return false;
         }
-        if (!isc_start_transaction(status, &propria, 1, &db, short(sizeof tpb), tpb))
+        if (!isc_start_transaction(status, &propria, 1, &db, short(tpb.size()), tpb.data()))
             return true;
         propria = 0;
         ultimo_erro = descricao_do_status(status);
@@ -1279,12 +1315,6 @@ bool ComandoPreparado::executa_sobre_o_mostrado(const QVariantList& valores, con
 
 bool ComandoPreparado::roda(const QVariantList& valores, QVector<QVariantList>* linhas)
 {
-    if (!propria && transacao_aberta) {
-        // Inside transacao() it would write apart from the rest and so break the all or none.
-        ultimo_erro = descricao_erro_banco(0, "comando preparado dentro de transacao(): use transacao_preparada()");
-        ultimo_comando = sql_;
-        return false;
-    }
     if (!propria)  // on its own: a transaction for it alone
         return transacao_preparada([&] { return roda(valores, linhas); });
     ISC_STATUS_ARRAY status{};
@@ -1297,12 +1327,13 @@ bool ComandoPreparado::roda(const QVariantList& valores, QVector<QVariantList>* 
     QString erro;
     if (!executa_direto(p_, sql_, valores, &propria, erro))
         return falha(erro);
-    if (p_->saida->sqld == 0) {
-        afetadas = linhas_mudadas(p_->stmt);
-        return true;
-    }
     int n = 0;
     QVector<QVariantList> descartadas;
+    if (!p_->cursor) {  // a write, with the one row of its "returning" when it has one
+        afetadas = linhas_mudadas(p_->stmt);
+        p_->busca(linhas ? *linhas : descartadas, -1, n, status);
+        return true;
+    }
     if (p_->busca(linhas ? *linhas : descartadas, -1, n, status) != 100)
         return falha(descricao_do_status(status));
     if (isc_dsql_free_statement(status, &p_->stmt, DSQL_close))

@@ -82,7 +82,7 @@ QString codigo_do_erro(const QString& descricao);
 // Why a statement failed, in the terms a clerk is told, from its error description.
 enum class MotivoFalha {
     Recusa,         // any other refusal of the database
-    Concorrencia,   // another desktop holds or changed the same row (waited for, cancelled, update conflict)
+    Concorrencia,   // another desktop holds or changed the same row (the wait for it ran out, update conflict)
     ForaDeAlcance,  // the connection is lost, the server or the database cannot be reached
     TextoLongo,     // a text longer than its column, a number too big for it
     MudouDesdeMostrado,  // a write over what a window showed found the row changed or removed since
@@ -90,6 +90,10 @@ enum class MotivoFalha {
     CaractereDeControle,  // a text to be written holds a control character: refused before it was sent
 };
 MotivoFalha motivo_da_falha(const QString& descricao);
+// The row was changed by a transaction that committed after this one began (an update conflict): the
+// operation may run again in a new transaction, which sees that work. A wait for a row that another desktop
+// still held when it ran out (the lock timeout) is none.
+bool conflito_de_atualizacao(const QString& descricao);
 
 // A text bound to a write holds a character that no stored text takes: a control character (a tab, U+0001:
 // invisible in a box, it comes with a text pasted from another program) or a line break (a one-line box
@@ -137,10 +141,12 @@ bool mudou_desde_mostrado(const QString& o_que = MUDOU_DESDE_MOSTRADO);
 bool executa_sobre_o_mostrado(const QString& sql, const QVariantList& valores = {},
                               const QString& o_que = MUDOU_DESDE_MOSTRADO);
 
-// A statement that writes waits at most this long for a row another desktop holds; then it is cancelled
-// and fails as a concurrency failure with nothing written.
-int espera_maxima_ms();
-void define_espera_maxima_ms(int ms);
+// Every transaction that writes waits at most this many seconds (5 unless set; 1 to 32767) for a row another
+// desktop holds: Firebird's lock timeout of the transaction. Then the statement that waited fails as a
+// concurrency failure and the transaction rolls back, nothing written. A statement that waits for no row
+// runs to its end however long it takes.
+int espera_maxima_s();
+void define_espera_maxima_s(int segundos);
 // Test seam: while set, every statement the core prepares is handed to it first, as its text is sent
 // (nullptr stops it).
 void define_observador_comandos(std::function<void(const QString&)> observador);
@@ -148,8 +154,10 @@ void define_observador_comandos(std::function<void(const QString&)> observador);
 // --- queries: every row read at once into memory ----------------------------------------------------
 class Registros {
 public:
-    // Runs the query with its bound values. On failure the rows are empty and erro() (and erro_banco(),
-    // comando_do_erro()) hold the description and the statement; nothing is shown (the window reports).
+    // Runs the query with its bound values: in the open transaction of transacao(), else as a read of its
+    // own (a read with a lock, or a write that returns a row, in a transaction of its own). On failure the
+    // rows are empty and erro() (and erro_banco(), comando_do_erro()) hold the description and the
+    // statement; nothing is shown (the window reports).
     bool abre(const QString& sql, const QVariantList& valores = {});
     void fecha();
     int RecordCount() const { return int(linhas_.size()); }
@@ -181,9 +189,9 @@ private:
 inline Registros registros;
 inline Registros registros2;
 
-// Runs an INSERT, UPDATE or DELETE. On failure returns false and erro_banco() holds the description for
-// trata_erro; nothing is shown here (the caller reports it). A row held by another desktop is waited for
-// espera_maxima_ms() at most.
+// Runs an INSERT, UPDATE or DELETE: in the open transaction of transacao(), else in a transaction of its own.
+// On failure returns false and erro_banco() holds the description for trata_erro; nothing is shown here (the
+// caller reports it). A row held by another desktop is waited for espera_maxima_s() at most.
 bool executa_comando(const QString& sql, const QVariantList& valores = {});
 // Description of the last failed statement ("SQLCODE=<code>:<text>").
 QString erro_banco();
@@ -195,24 +203,23 @@ int linhas_afetadas();
 // says why, nothing is shown).
 QVariant valor_unico(const QString& sql, const QVariantList& valores = {});
 
-// Runs several statements as one: all of them or none. passos returns false to roll back.
-// A connection lost before the transaction starts is opened again first.
+// Runs several statements as one: all of them or none, in a transaction that writes, sees one snapshot of the
+// data and waits espera_maxima_s() at most for a row another desktop holds. Every statement of the core run
+// while it is open (executa_comando, Registros::abre, ComandoPreparado) runs in it; one transaction at a
+// time. passos returns false to roll back. A connection lost before the transaction starts is opened again
+// first.
 bool transacao(const std::function<bool()>& passos);
 
 struct PreparadoDireto;
 
-// Runs statements kept prepared (ComandoPreparado) as one: all of them or none, in a transaction of their
-// own that writes, sees one snapshot of the data and waits for a row another desktop holds, as those of
-// transacao(). Only ComandoPreparado statements run in it (executa_comando and Registros::abre would run
-// outside it). passos returns false to roll back. A connection lost before it starts is opened again
-// first; failures in erro_banco() as transacao().
+// transacao(), by the name the windows that save with ComandoPreparado statements use.
 bool transacao_preparada(const std::function<bool()>& passos);
 
 // A statement prepared once, for as long as the window that runs it (the grade sheet saves every student
 // with the same few statements), and run again with other values in transacao_preparada(); on its own,
 // it runs in a transaction of its own. After the connection is opened again it is prepared again.
 // Failures as those of Registros::abre and executa_comando: erro_banco() and comando_do_erro(), nothing
-// shown, a row held by another desktop waited for espera_maxima_ms() at most.
+// shown, a row held by another desktop waited for espera_maxima_s() at most.
 class ComandoPreparado {
 public:
     explicit ComandoPreparado(QString sql = {});

@@ -103,6 +103,21 @@ std::unique_ptr<QProcess> BancoServidor::segura(const QStringList& sql, double s
 #endif
 }
 
+std::unique_ptr<QProcess> BancoServidor::ao_mesmo_tempo(const QStringList& sql)
+{
+#ifdef VELINOR_SEGURA_LINHA
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(VELINOR_SEGURA_LINHA, QStringList{fonte_, senha_, "0", "commit"} + sql);
+    if (!p->waitForStarted(10000))
+        return nullptr;
+    return p;
+#else
+    Q_UNUSED(sql);
+    return nullptr;
+#endif
+}
+
 bool BancoServidor::gfix(const QStringList& argumentos)
 {
     QProcess p;

@@ -23,6 +23,9 @@ public:
     // Another desktop (a process of its own) runs the statements in a transaction it keeps open for the
     // seconds given, then commits (or rolls back). Returns when the statements ran; null on failure.
     std::unique_ptr<QProcess> segura(const QStringList& sql, double segundos, bool confirma);
+    // Another desktop (a process of its own) starts running the statements in one transaction and commits
+    // them; returns at once, while it runs (wait for the process to end). Null when it cannot start.
+    std::unique_ptr<QProcess> ao_mesmo_tempo(const QStringList& sql);
     // gfix on the database: "-shut full -force 0" takes it out of reach, "-online" brings it back.
     bool gfix(const QStringList& argumentos);
 
