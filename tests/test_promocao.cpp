@@ -259,7 +259,7 @@ void TestePromocao::falha_nao_muda_nada_data()
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<int>("icone");
     const QString recusa = "Matrícula bloqueada pela secretaria";
-    const QString geral = "A classe não foi alterada: o banco de dados recusou a operação.";
+    const QString geral = "A classe não foi alterada.\n\nO banco de dados recusou a operação.";
     QTest::newRow("promover, regra do banco") << "promove" << "regra" << recusa << int(Icone::Informacao);
     QTest::newRow("desfazer, regra do banco") << "desfaz" << "regra" << recusa << int(Icone::Informacao);
     QTest::newRow("promover, outro erro") << "promove" << "divisao" << geral << int(Icone::Critico);

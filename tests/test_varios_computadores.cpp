@@ -109,6 +109,7 @@ private slots:
     void ficha_sem_leitura_do_banco_data();
     void ficha_sem_leitura_do_banco();
     void escola_sem_leitura_do_banco();
+    void promocao_sem_o_banco();
     void conexao_volta();
     void lista_longa_com_a_conexao_perdida_data();
     void lista_longa_com_a_conexao_perdida();
@@ -639,6 +640,27 @@ void TesteVariosComputadores::escola_sem_leitura_do_banco()
     w->show();
     QTRY_VERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Rejected));
+}
+
+// The database goes out of reach while the promotion's list is shown: the clerk is told the class was not
+// changed and why, once; the database refused nothing.
+void TesteVariosComputadores::promocao_sem_o_banco()
+{
+    Cenario c(1, 3);
+    PREPARA(c);
+    FrmPromocao w;
+    QVERIFY(seleciona_codigo(filho<QTableWidget>(&w, "Grid1"), c.t.classe));
+    QVERIFY(c.banco.gfix({"-shut", "full", "-force", "0"}));
+    QTest::mouseClick(filho<QLabel>(&w, "Image5"), Qt::LeftButton);
+    const QStringList mensagens = c.d.mensagens();
+    QVERIFY(c.banco.gfix({"-online"}));
+    QCOMPARE(mensagens.size(), 1);
+    QVERIFY2(mensagens[0].startsWith("A classe não foi alterada.\n\nO banco de dados não está acessível"),
+             qPrintable(mensagens[0]));
+    QVERIFY2(!mensagens[0].contains("recusou"), qPrintable(mensagens[0]));
+    QCOMPARE(conta("select count(*) from periodo_cursos_classes where ncodigo = ? and csituacao = 'Em andamento'",
+                   {c.t.classe}),
+             1);
 }
 
 // The server drops the connection: the next action reconnects and works. While the database is out of

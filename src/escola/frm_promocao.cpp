@@ -179,7 +179,7 @@ void FrmPromocao::muda_situacao(const Mudanca& m)
                 return executa_comando(comando_sql);
             });
         },
-        {}, "A classe não foi alterada.", "A classe não foi alterada: o banco de dados recusou a operação.");
+        {}, "A classe não foi alterada.", "A classe não foi alterada.");
     mostra_situacao(classe);
 }
 
