@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 QSqlDatabase puro;
@@ -104,6 +105,15 @@ void trava_pura(qint32 classe)
     const QString c = QString::number(classe);
     le(puro, QString(TRAVA_DA_TURMA).replace("?", c));
     le(puro, "select csituacao from periodo_cursos_classes where ncodigo = " + c);
+}
+
+// A move's locks, as the program's moves begin: the classes of the enrollments moved read, then each class
+// the move touches locked, in the order of their codes.
+void travas_do_movimento_puras(const QString& matriculas, qint32 uma, qint32 outra)
+{
+    le(puro, "select distinct nperiodo_curso_classe from alunos_classe where ncodigo in (" + matriculas + ")");
+    trava_pura(std::min(uma, outra));
+    trava_pura(std::max(uma, outra));
 }
 
 // The row of a code in a list grid (-1 when it is not there).
@@ -316,6 +326,7 @@ int main(int argc, char** argv)
                              destino + " plan (d index (fk_aulas_classe)))) from disciplinas_professores_classes "
                                        "where nperiodo_curso_classe = " + QString::number(classe));
                 transacao_pura([&] {
+                    travas_do_movimento_puras(antiga, classe, destino.toInt());
                     QSqlQuery q(puro);
                     q.setForwardOnly(true);
                     if (!q.exec("select naluno,ddata_matricula from alunos_classe where ncodigo = " + antiga +
@@ -360,6 +371,7 @@ int main(int argc, char** argv)
             const QString lista_do_ano = FrmDesfazRemanejamento::comando(qint16(atual));
             const double ref_lista = cronometra([&] { le(puro, lista_do_ano); });
             const double ref_desfaz = transacao_pura([&] {
+                travas_do_movimento_puras(antiga + "," + QString::number(nova), classe, destino.toInt());
                 le(puro, "delete from alunos_classe where ncodigo = " + QString::number(nova));
                 le(puro, "update alunos_classe set csituacao =  'Cursando' where ncodigo = " + antiga);
             }) + cronometra([&] { le(puro, lista_do_ano); });
