@@ -488,6 +488,10 @@ rc=$?
 depois=$(selecao)
 [ $rc -eq 0 ] && [ -z "$saida" ] && [ "$antes" = 0 ] && [ "$depois" = 5000 ]
 resultado atualiza_banco_calcula_as_estatisticas $? "código $rc" "$saida" "seletividade antes $antes, depois $depois"
+# The schema's version, as velinor.sql writes it, and one above it.
+versao_atual=$(sed -nE 's/^insert into versao_banco \(nversao\) values \(([0-9]+)\);$/\1/p' "$pasta/velinor.sql")
+mais_novo=$((versao_atual + 1))
+
 # Databases of the previous version of the programs (its schema kept in tests/dados): no version row, no
 # lock rows, no rules in the schema.
 anterior() { # <database>: made with the previous version's schema, holding a little of everything
@@ -546,7 +550,7 @@ SQL
 )
 [ $rc -eq 0 ] && [ "$depois" = "$antes" ] && [ "$(grep -c "^alunos_classe " <<< "$antes")" = 2 ] &&
     [[ $saida == *"tabela criada: versao_banco"* ]] && [[ $saida == *"índice criado: uq_periodo_cursos"* ]] &&
-    [ "$(tail -n 1 <<< "$saida")" = "versão do banco: 2" ] && [ "$(versao_de "$limpo")" = "2 1" ] &&
+    [ "$(tail -n 1 <<< "$saida")" = "versão do banco: $versao_atual" ] && [ "$(versao_de "$limpo")" = "$versao_atual 1" ] &&
     [ "$(awk 'NF { print $1, $2 }' <<< "$extras")" = "1,2 1,2" ]
 resultado atualiza_banco_anterior_guarda_cada_linha $? "código $rc" "$saida" "$extras" \
     "$(diff <(echo "$antes") <(echo "$depois"))"
@@ -583,8 +587,8 @@ select count(*) from rdb$indices where rdb$index_name in ('UQ_PERIODO_CURSOS', '
 select (select c from codigo_sql('update alunos_classe set nperiodo_curso_classe = 2, csituacao = ''Cursando'' where ncodigo = 2')) from rdb$database;
 SQL
 )
-[ $rc -eq 3 ] && [ $rc_de_novo -eq 3 ] && [ -z "$de_novo" ] && [ "$(linhas_anteriores "$regras")" = "$antes" ] && [ "$(versao_de "$regras")" = "2 0" ] &&
-    [[ $saida == *"tabela criada: travas_classes"* ]] && [ "$(tail -n 1 <<< "$saida")" = "versão do banco: 2 (não concluída)" ] &&
+[ $rc -eq 3 ] && [ $rc_de_novo -eq 3 ] && [ -z "$de_novo" ] && [ "$(linhas_anteriores "$regras")" = "$antes" ] && [ "$(versao_de "$regras")" = "$versao_atual 0" ] &&
+    [[ $saida == *"tabela criada: travas_classes"* ]] && [ "$(tail -n 1 <<< "$saida")" = "versão do banco: $versao_atual (não concluída)" ] &&
     [[ $saida != *"uq_"* ]] && [ "$(awk 'NF { print $1 }' <<< "$depois" | tr '\n' ' ')" = "1,2 3 0 -836 " ] &&
     [[ $erros == *"não foi concluída"* ]] &&
     [[ $erros == *'curso do ano 1: o curso 1 já é oferecido no ano 2024 (tipo 2, período 7) pelo curso do ano 2 - corrija no modreg, ano letivo 2024: "Montagem de classes"'* ]] &&
@@ -611,26 +615,26 @@ select (select c from codigo_sql('insert into usuarios (cnome) values (''bia'')'
 select (select c from codigo_sql('update periodo_cursos_classes set csituacao = ''Finalizada'' where ncodigo = 2')) from rdb$database;
 SQL
 )
-[ $rc -eq 0 ] && [ "$(versao_de "$regras")" = "2 1" ] &&
+[ $rc -eq 0 ] && [ "$(versao_de "$regras")" = "$versao_atual 1" ] &&
     [ "$(awk 'NF { print $1 }' <<< "$depois" | tr '\n' ' ')" = "-803 -803 -836 " ] &&
     [ "$saida" = "índice criado: uq_periodo_cursos
 índice criado: uq_usuarios_nome
-versão do banco: 2" ]
+versão do banco: $versao_atual" ]
 resultado atualiza_banco_depois_de_corrigir_traz_as_regras $? "código $rc" "$saida" "$depois" "$(versao_de "$regras")"
 
 # A database of a newer version than the scripts is refused and left as it was.
 novo=$tmp/novo.fdb
-cp "$limpo" "$novo" && "$ISQL" -q -user SYSDBA "$novo" <<< "update versao_banco set nversao = 3; commit;" >/dev/null 2>&1
+cp "$limpo" "$novo" && "$ISQL" -q -user SYSDBA "$novo" <<< "update versao_banco set nversao = $mais_novo; commit;" >/dev/null 2>&1
 antes=$(linhas_anteriores "$novo")
 saida=$("$pasta/atualiza_banco.sh" "$novo" 2>&1)
 rc=$?
-[ $rc -ne 0 ] && [[ $saida == *"versão mais nova do Velinor (versão 3 do banco; este script é da versão 2)"* ]] &&
-    [[ $saida == *"Nada foi alterado."* ]] && [ "$(versao_de "$novo")" = "3 1" ] && [ "$(linhas_anteriores "$novo")" = "$antes" ]
+[ $rc -ne 0 ] && [[ $saida == *"versão mais nova do Velinor (versão $mais_novo do banco; este script é da versão $versao_atual)"* ]] &&
+    [[ $saida == *"Nada foi alterado."* ]] && [ "$(versao_de "$novo")" = "$mais_novo 1" ] && [ "$(linhas_anteriores "$novo")" = "$antes" ]
 resultado atualiza_banco_recusa_banco_mais_novo $? "código $rc" "$saida"
 
 # The raw tool opens a database of any version, and says first what the programs make of it.
 for caso in "anterior:$tmp/anterior_isql.fdb:versão anterior do Velinor (sem versão do banco" \
-    "novo:$novo:versão mais nova do Velinor (versão 3 do banco" "atual:$limpo:"; do
+    "novo:$novo:versão mais nova do Velinor (versão $mais_novo do banco" "atual:$limpo:"; do
     IFS=: read -r nome arquivo aviso <<< "$caso"
     [ "$nome" != anterior ] || "$pasta/../tests/dados/cria_banco_anterior.sh" "$arquivo"
     saida=$("$pasta/abre_isql.sh" "$arquivo" 2>&1 <<< "set heading off; select count(*) from sistema;")

@@ -555,7 +555,8 @@ commit;)");
                             "\"Finalizada\" - corrija no modreg, ano letivo 2024: \"Ficha de notas e faltas\" da "
                             "classe (Reabrir a classe)"),
              qPrintable(erros));
-    QVERIFY2(saida.endsWith("versão do banco: 2 (não concluída)\n"), qPrintable(saida));
+    const QString versao = "versão do banco: " + QString::number(versao_do_banco_dos_programas());
+    QVERIFY2(saida.endsWith(versao + " (não concluída)\n"), qPrintable(saida));
 
     const QByteArray conteudo = (arquivo + "=SYSDBA=x").toUtf8();
     const QStringList oferecidos{"MenuSelecionaAnoLetivo", "CursoDoAnoLetivo", "MontaClasse", "Ficha"};
@@ -588,6 +589,18 @@ commit;)");
                 QVERIFY2(!cadastro.item(item)->isEnabled(), item);
                 QVERIFY(!cadastro.executa_item(item));
             }
+            // modinf has no grade sheet: the undo of a class's promotion reopens it there
+            define_perfil(perfil_infantil());
+            {
+                FrmPrincipal infantil;
+                infantil.verifica_ano();
+                QVERIFY2(d.ultima().endsWith("Montagem de classes, Promoção de classes.\n\nDepois de corrigi-los, "
+                                             "feche os programas do Velinor e execute banco/atualiza_banco.sh de novo."),
+                         qPrintable(d.ultima()));
+                QVERIFY(infantil.findChild<QLabel*>("Image6")->isEnabled());
+                QVERIFY(!infantil.item("Matriculas")->isEnabled());
+            }
+            define_perfil(perfil_regular());
             QCOMPARE(d.janelas_abertas, QStringList());
 
             // the grade sheet of the class reopens it
@@ -609,7 +622,7 @@ commit;)");
         QVERIFY(d.janelas_abertas.isEmpty());
     }
     QCOMPARE(atualiza_banco(arquivo, &saida, &erros), 0);
-    QCOMPARE(saida, QString("versão do banco: 2\n"));
+    QCOMPARE(saida, versao + "\n");
     QCOMPARE(erros, QString());
     DialogosTeste d;
     QVERIFY(inicia_com(&conteudo, d, [&] {
