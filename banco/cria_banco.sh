@@ -7,7 +7,8 @@
 # (the password is not checked there); "host:/path/file.fdb" asks the
 # Firebird server on that host to create it. The user defaults to SYSDBA.
 # A file is made with the programs' Firebird settings (build/bin/, or
-# $VELINOR_PROGRAMAS), as they will open it.
+# $VELINOR_PROGRAMAS), as they will open it, under another name beside it,
+# and put in place once whole.
 # Prints nothing on success; on failure says why and exits non-zero.
 
 set -u
@@ -24,23 +25,32 @@ if [ $embutido = 1 ]; then
     fi
 fi
 
-criacao="create database $(literal "$destino") user $(literal "$usuario")"
+# An embedded file is made whole under another name beside the target and put in place only when its schema
+# is complete: no process can open it half made, and a failure leaves nothing under the target's name.
+feito=$destino
+if [ $embutido = 1 ]; then
+    feito=$(dirname -- "$destino")/.$(basename -- "$destino").criando-$$-$RANDOM
+    trap 'rm -f -- "$feito"' EXIT
+fi
+
+criacao="create database $(literal "$feito") user $(literal "$usuario")"
 if [ -n "$senha" ]; then
     criacao+=" password $(literal "$senha")"
 fi
 criacao+=" page_size 8192 default character set utf8 collation unicode;"
 
-alvo=$destino
+alvo=$feito
 saida=$(isql_entrada "set sql dialect 3;" "$criacao" "$(cat "$esquema")")
 codigo=$?
 
 if [ $codigo -ne 0 ] || [ -n "$saida" ]; then
-    # A half-built file would be taken for a good one next time.
-    if [ $embutido = 1 ] && [ -e "$destino" ]; then
-        rm -f -- "$destino"
-    fi
     echo "cria_banco.sh: o banco $destino não foi criado:" >&2
     printf '%s\n' "$saida" >&2
     exit 1
+fi
+# A link under the target's name fails if one appeared meanwhile: nothing is ever written over.
+if [ $embutido = 1 ]; then
+    erro=$(ln -T -- "$feito" "$destino" 2>&1) ||
+        falha "o banco $destino não foi posto no lugar (ficou como estava): $erro"
 fi
 exit 0

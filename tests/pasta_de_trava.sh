@@ -6,6 +6,8 @@
 # - the folder left by a deleted file whose inode a new file got does not stop the new file from opening;
 # - a file another user's program has open, and folders planted by another user, are refused with a
 #   Portuguese message saying so, never "não foi localizado";
+# - a file that is no database, and one the user may not open, are said to be so by every script and
+#   program, which exit non-zero; a folder made for a file the engine refused is removed;
 # - every folder made here is removed.
 # Run as root (as CI does), the other user is "nobody"; as a plain user, the cases that need another user
 # are not run and the script says so.
@@ -169,6 +171,44 @@ if [ -n "$outro" ]; then
     falha "a pasta plantada por outro usuário impediu o banco de abrir: $saida"
 else
   echo "(sem root: os casos de outro usuário não foram testados)"
+fi
+
+# --- a file that cannot be opened: true words, and every script exits non-zero --------------------------
+# A text file, and a file with a database's first bytes that the engine then refuses (no folder is left
+# for it, as the programs leave none).
+texto="$tmp/compartilhada/texto.fdb"
+printf 'lista de alunos\n' > "$texto"
+anota "$texto"
+programa_para "$tmp/prog6" "$texto"
+for comando in "$raiz/banco/abre_isql.sh" "$raiz/banco/atualiza_banco.sh" "$tmp/prog6/cria_usuario"; do
+  [ "$comando" = "$tmp/prog6/cria_usuario" ] && set -- || set -- "$texto"
+  saida=$(echo "select 1 from rdb\$database;" | "$comando" "$@" 2>&1) && falha "$(basename "$comando") abriu um arquivo de texto"
+  [[ $saida == *"não é um banco de dados do Velinor"* ]] ||
+    falha "$(basename "$comando") não disse que o arquivo não é um banco: $saida"
+done
+estragado="$tmp/compartilhada/estragado.fdb"
+{ printf '\001'; head -c 15 /dev/zero; printf '\000\040\014\200'; head -c 8172 /dev/zero; } > "$estragado"
+anota "$estragado"
+saida=$(echo "select 1 from rdb\$database;" | "$raiz/banco/abre_isql.sh" "$estragado" 2>&1)
+for p in "${pastas[@]: -9}"; do
+  [ ! -e "$p" ] || falha "ficou a pasta $p do arquivo que o Firebird recusou: $saida"
+done
+# A database of one user (mode 600, as run.sh makes it), opened by another: whose it is, not "não foi
+# localizado" nor the engine's English.
+if [ -n "$outro" ]; then
+  privado="$tmp/compartilhada/privado.fdb"
+  cp "$bin/../tests/modelo.fdb" "$privado"
+  chmod 600 "$privado"
+  anota "$privado"
+  programa_para "$tmp/prog7" "$privado"
+  chown -R nobody "$tmp/prog7"
+  for comando in "$raiz/banco/abre_isql.sh" "$raiz/banco/atualiza_banco.sh" "$tmp/prog7/cria_usuario"; do
+    [ "$comando" = "$tmp/prog7/cria_usuario" ] && set -- || set -- "$privado"
+    saida=$(echo "select 1 from rdb\$database;" | como_outro "$comando" "$@" 2>&1) &&
+      falha "$(basename "$comando") abriu como nobody um banco só do root"
+    [[ $saida == *"pertence ao usuário root e não pode ser aberto pelo usuário nobody"* ]] ||
+      falha "$(basename "$comando") não disse de quem é o banco: $saida"
+  done
 fi
 
 # --- the folders made here go with the test ---------------------------------------------------------

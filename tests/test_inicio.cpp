@@ -9,6 +9,7 @@
 #include "nucleo/globais.h"
 #include "nucleo/inicio.h"
 #include "nucleo/perfil.h"
+#include "nucleo/pasta_de_trava.h"
 #include <QAction>
 #include <QDir>
 #include <QLocale>
@@ -32,6 +33,8 @@ private slots:
     void arquivo_valido_mostra_principal();
     void acentos_em_qualquer_locale();
     void usuario_sem_acesso_nao_abre();
+    void arquivo_que_nao_e_banco_data();
+    void arquivo_que_nao_e_banco();
     void pastas_de_trava_de_outro_usuario();
     void traducoes_do_qt();
     void sigterm_encerra_data();
@@ -149,6 +152,44 @@ void TesteInicio::usuario_sem_acesso_nao_abre()
     QVERIFY(!inicia_com(&conteudo, d));
     QCOMPARE(d.mensagens(), QStringList{MSG_BANCO_NAO_LOCALIZADO});
     QVERIFY(!conexao_aberta());
+}
+
+// A file that is there but is no database is said to be so, by its name, not "não foi localizado"; nothing
+// is handed to the engine and no lock folder is made for it.
+void TesteInicio::arquivo_que_nao_e_banco_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<bool>("pasta");
+    QTest::newRow("texto") << QByteArray("lista de alunos\nAna;Bruno\n") << false;
+    QTest::newRow("vazio") << QByteArray() << false;
+    QTest::newRow("o começo de um banco, cortado") << QByteArray("\x01\x00\x00\x00", 4) << false;
+    QTest::newRow("uma pasta") << QByteArray() << true;
+}
+
+void TesteInicio::arquivo_que_nao_e_banco()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(bool, pasta);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("velinor.fdb");
+    if (pasta) {
+        QVERIFY(QDir().mkdir(arquivo));
+    } else {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(conteudo), conteudo.size());
+    }
+    // the choice a program makes on its own, with no folder set by its caller
+    const QByteArray lock = qgetenv("FIREBIRD_LOCK");
+    qunsetenv("FIREBIRD_LOCK");
+    const auto repoe = qScopeGuard([&] { qputenv("FIREBIRD_LOCK", lock); });
+    DialogosTeste d;
+    const QByteArray linha = (arquivo + "=SYSDBA=x").toUtf8();
+    QVERIFY(!inicia_com(&linha, d));
+    QCOMPARE(d.mensagens(), QStringList{"O arquivo " + arquivo + " não é um banco de dados do Velinor. Por favor "
+                                        "informe o caminho correto e tente novamente executar o Velinor."});
+    QVERIFY(qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"));
+    QVERIFY(pasta_lock_firebird(arquivo).isEmpty());
 }
 
 // A database whose every lock folder name another user has taken: the clerk is told so, whose they are and

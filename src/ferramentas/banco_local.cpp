@@ -7,14 +7,18 @@
 // FIREBIRD and FIREBIRD_LOCK already set are kept, as the programs keep them. A file that exists gets its
 // lock folder as the programs choose it, held until the command has attached to the file; a file that
 // does not exist yet (the command creates it, and no other process can have it open) gets a folder of its
-// own, removed afterwards. Exits with the command's code; when the file cannot be used, says why in
-// Portuguese and exits 3.
+// own, removed afterwards. When the folder is made here, the engine opens the file first, as a program
+// would: a file it refuses is said so, and the folder goes, as the programs remove theirs. Exits with the
+// command's code; when the file cannot be used, says why in Portuguese and exits 3.
 #include "nucleo/banco.h"
 #include "nucleo/pasta_de_trava.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <clocale>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -39,9 +43,10 @@ int main(int argc, char** argv)
     const QString arquivo = QFile::decodeName(argv[1]);
     std::shared_ptr<EscolhaDaPastaDeTrava> escolha;
     QString pasta_propria;
+    QString pasta_criada;
     if (QFileInfo(arquivo).isFile()) {
         QString erro;
-        if (!prepara_ambiente_firebird(arquivo, &erro, nullptr, &escolha)) {
+        if (!prepara_ambiente_firebird(arquivo, &erro, &pasta_criada, &escolha)) {
             avisa(erro.section(':', 1, -1));
             return 3;
         }
@@ -55,6 +60,29 @@ int main(int argc, char** argv)
             }
             pasta_propria = QFile::decodeName(modelo);
             qputenv("FIREBIRD_LOCK", modelo);
+        }
+    }
+
+    // A folder made here is tried by the engine first, as the programs open a file: a file the engine
+    // refuses is said so, and its folder goes, as the programs remove theirs.
+    // Only the engine's attachment is tried: the command may be the update of a database of an older version.
+    if (!pasta_criada.isEmpty()) {
+        QString erro;
+        {
+            std::setlocale(LC_CTYPE, "C.UTF-8");  // the file name goes to the client as UTF-8
+            QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "prova");
+            db.setDatabaseName(arquivo);
+            db.setUserName("SYSDBA");
+            db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+            if (!db.open())
+                erro = db.lastError().databaseText().simplified();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("prova");
+        if (!erro.isEmpty()) {
+            QDir(pasta_criada).removeRecursively();
+            avisa(QString("o Firebird não abriu o banco de dados %1: %2").arg(arquivo, erro));
+            return 3;
         }
     }
 

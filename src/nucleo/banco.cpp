@@ -248,6 +248,14 @@ bool prepara_ambiente_firebird(const QString& fonte, QString* erro, QString* pas
 {
     if (!fonte_embutida(fonte))
         return true;
+    // A file this user may not open, or that is no database, is refused in the clerk's words, not the
+    // engine's.
+    const QString motivo = motivo_de_nao_abrir(fonte);
+    if (!motivo.isEmpty()) {
+        if (erro)
+            *erro = descricao_erro_banco(SQLCODE_ARQUIVO_DO_BANCO, motivo);
+        return false;
+    }
     // A name that is no file is not handed to the engine: it would make its lock files for nothing, in a
     // folder that every later connection of the process keeps (the engine reads FIREBIRD_LOCK once).
     if (!QFileInfo(fonte).isFile()) {

@@ -44,8 +44,9 @@ void fecha_conexao();
 DadosConexao dados_da_conexao();
 bool conexao_aberta();
 // Sets FIREBIRD/FIREBIRD_LOCK for an embedded data source (done by abre_conexao); false, with the
-// description in erro, for a path that names no file or a lock folder that cannot be used
-// (SQLCODE_PASTA_DE_TRAVA: its text is what the clerk is told). The lock folder is the one every process
+// description in erro, for a path that names no file, a file this user may not open or that is no database
+// (SQLCODE_ARQUIVO_DO_BANCO) or a lock folder that cannot be used (SQLCODE_PASTA_DE_TRAVA): the text of
+// those two is what the clerk is told. The lock folder is the one every process
 // on the file uses (escolhe_pasta_de_trava, pasta_de_trava.h). pasta_criada gets the lock folder when this
 // call made it; escolha, when given, keeps the choice held until it is dropped (after the attachment).
 bool prepara_ambiente_firebird(const QString& fonte, QString* erro = nullptr, QString* pasta_criada = nullptr,
@@ -73,6 +74,9 @@ QString mensagem_banco_por_concluir(const QStringList& janelas);
 // The error description of a lock folder that cannot be used: its code is none of the database's; its text
 // says in Portuguese what is true and what to do.
 inline constexpr int SQLCODE_PASTA_DE_TRAVA = -99002;
+// The error description of an embedded file this user may not open, or that is no database
+// (motivo_de_nao_abrir, pasta_de_trava.h): its text is what the clerk is told.
+inline constexpr int SQLCODE_ARQUIVO_DO_BANCO = -99004;
 
 // Error description of a failed statement, in the form "SQLCODE=<code>:<database text>".
 QString descricao_erro_banco(int sqlcode, const QString& texto);

@@ -96,12 +96,13 @@ bool conecta_pelo_arquivo(bool* versao_recusada)
     instala_fim_por_sinal();
     if (!ok) {
         fecha_conexao();
-        // The file is there, but its lock folder cannot be used, or the database is of another version than
-        // the programs: that is what the clerk is told.
+        // The file is there, but this user may not open it, it is no database, its lock folder cannot be
+        // used, or the database is of another version than the programs: that is what the clerk is told.
         const QString codigo = codigo_do_erro(erro);
         if (versao_recusada)
             *versao_recusada = codigo == QString::number(SQLCODE_VERSAO_DO_BANCO);
-        if (codigo == QString::number(SQLCODE_PASTA_DE_TRAVA) || codigo == QString::number(SQLCODE_VERSAO_DO_BANCO))
+        if (codigo == QString::number(SQLCODE_PASTA_DE_TRAVA) || codigo == QString::number(SQLCODE_ARQUIVO_DO_BANCO) ||
+            codigo == QString::number(SQLCODE_VERSAO_DO_BANCO))
             mensagem(erro.section(':', 1, -1), "Velinor", Icone::Aviso);
         else
             mensagem(MSG_BANCO_NAO_LOCALIZADO, "Velinor", Icone::Informacao);

@@ -11,8 +11,9 @@ inline const QString MSG_BANCO_NAO_LOCALIZADO =
     "executar o Velinor.";
 
 // Reads path.txt beside the program and opens the connection, which reads the database's version; on
-// failure shows the database-not-found message (or what is true: a lock folder that cannot be used, a
-// database of another version, with versao_recusada set) under the title "Velinor" and returns false.
+// failure shows the database-not-found message, or what is true of a file that is there (this user may
+// not open it, it is no database, its lock folder cannot be used, or it is a database of another version,
+// with versao_recusada set), under the title "Velinor" and returns false.
 bool conecta_pelo_arquivo(bool* versao_recusada = nullptr);
 
 // Lets the process end on SIGTERM/SIGINT even though the database client traps them: every event loop

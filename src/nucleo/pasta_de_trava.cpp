@@ -51,13 +51,13 @@ bool identidade(const QString& arquivo, Identidade& id)
 
 QStringList candidatos(const QString& arquivo, const Identidade& id)
 {
-    QString base;
+    const QString nome = QString("firebird-%1-%2").arg(quint64(id.dispositivo)).arg(quint64(id.inode));
     const QString memoria = "/dev/shm";
-    if (QFileInfo(memoria).isDir() && QFileInfo(memoria).isWritable())
-        base = QDir(memoria).filePath(
-            QString("velinor-firebird-%1-%2").arg(quint64(id.dispositivo)).arg(quint64(id.inode)));
-    else
-        base = QFileInfo(arquivo).absoluteDir().filePath(".firebird-lock");
+    // Beside the file the name is the file's own too: a folder there never belongs to another file of the
+    // same folder, so it is never taken for a stale one while that file's engines use it.
+    const QString base = QFileInfo(memoria).isDir() && QFileInfo(memoria).isWritable()
+                             ? QDir(memoria).filePath("velinor-" + nome)
+                             : QFileInfo(arquivo).absoluteDir().filePath(".velinor-" + nome);
     QStringList lista{base};
     for (int n = 2; n <= CANDIDATOS; ++n)
         lista << base + "-" + QString::number(n);
@@ -104,8 +104,9 @@ QString nome_do_usuario(uid_t uid)
     return QString::number(uid);
 }
 
-// The processes that hold a lock on the file, from /proc/locks ("1: FLOCK ADVISORY READ <pid>
-// <major>:<minor>:<inode> 0 EOF", in hexadecimal for the device).
+// The processes that hold the engine's lock on the file (a flock, or one waited for), from /proc/locks
+// ("1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF", the device in hexadecimal). A holder
+// whose pid this process cannot see is listed as 0. The choice's own lock (OFDLCK) is not one of them.
 QList<long long> processos_com_trava(const Identidade& id)
 {
     QList<long long> pids;
@@ -115,6 +116,8 @@ QList<long long> processos_com_trava(const Identidade& id)
     const QList<QByteArray> linhas = f.readAll().split('\n');
     for (const QByteArray& linha : linhas) {
         const QList<QByteArray> partes = linha.simplified().split(' ');
+        if (!partes.contains("FLOCK"))
+            continue;
         for (int i = 1; i < partes.size(); ++i) {
             const QList<QByteArray> d = partes[i].split(':');
             if (d.size() != 3)
@@ -125,10 +128,8 @@ QList<long long> processos_com_trava(const Identidade& id)
             const qulonglong inode = d[2].toULongLong(&ok3);
             if (ok1 && ok2 && ok3 && maior == major(id.dispositivo) && menor == minor(id.dispositivo) &&
                 inode == qulonglong(id.inode)) {
-                bool ok = false;
-                const long long pid = partes[i - 1].toLongLong(&ok);
-                if (ok && pid > 0)
-                    pids << pid;
+                const long long pid = partes[i - 1].toLongLong();
+                pids << (pid > 0 ? pid : 0);
             }
             break;
         }
@@ -136,43 +137,160 @@ QList<long long> processos_com_trava(const Identidade& id)
     return pids;
 }
 
-QStringList outros_usuarios(const Identidade& id)
+// Who holds the file besides this process: the other users by name, whether a holder's owner cannot be
+// read (a /proc mounted hidepid hides other users' processes; an inherited descriptor outlives its
+// locker), and whether anyone holds it at all.
+struct Detentores {
+    QStringList outros;
+    bool desconhecido = false;
+    bool algum = false;
+};
+
+Detentores detentores(const Identidade& id)
 {
-    QStringList nomes;
+    Detentores d;
+    QList<long long> sumidos;
     for (long long pid : processos_com_trava(id)) {
-        struct stat st;
-        if (pid == ::getpid() || ::stat(nativo(QString("/proc/%1").arg(pid)).constData(), &st) != 0 ||
-            st.st_uid == ::geteuid())
+        if (pid == ::getpid())
             continue;
-        const QString nome = nome_do_usuario(st.st_uid);
-        if (!nomes.contains(nome))
-            nomes << nome;
+        d.algum = true;
+        struct stat st;
+        if (pid == 0) {
+            d.desconhecido = true;
+        } else if (::stat(nativo(QString("/proc/%1").arg(pid)).constData(), &st) != 0) {
+            sumidos << pid;
+        } else if (st.st_uid != ::geteuid()) {
+            const QString nome = nome_do_usuario(st.st_uid);
+            if (!d.outros.contains(nome))
+                d.outros << nome;
+        }
     }
-    return nomes;
+    // A process that ended meanwhile let its lock go before it left /proc: a lock still listed under a pid
+    // that cannot be seen is held by a process this one cannot see.
+    if (!sumidos.isEmpty()) {
+        const QList<long long> agora = processos_com_trava(id);
+        for (long long pid : sumidos)
+            if (agora.contains(pid))
+                d.desconhecido = true;
+    }
+    return d;
+}
+
+bool sem_espaco(int codigo) { return codigo == ENOSPC || codigo == EDQUOT; }
+
+// The room the engine's lock files take when it first attaches to a file (measured: the lock table and
+// the monitoring area of 1 MiB each, the trace area of 4 KiB; the rest are empty), by a part of their
+// names.
+struct ArquivoDoMotor {
+    const char* nome;
+    off_t tamanho;
+};
+const ArquivoDoMotor ARQUIVOS_DO_MOTOR[] = {{"_lock_", 1 << 20}, {"_monitor_", 1 << 20}, {"_trace", 8 << 10}};
+
+// Makes sure the room the engine's lock files need in the folder is there before it maps them: a page of a
+// mapped file that the file system cannot give ends the process by a signal (SIGBUS). The files already
+// there get their room (the engine maps them whole), and what the missing ones take is reserved and given
+// back at once. False, with the system's error code, when there is no room.
+bool garante_espaco(const QString& pasta, int& codigo)
+{
+    const QFileInfoList presentes = QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden);
+    off_t falta = 0;
+    for (const ArquivoDoMotor& a : ARQUIVOS_DO_MOTOR) {
+        bool presente = false;
+        for (const QFileInfo& f : presentes)
+            presente = presente || f.fileName().contains(a.nome);
+        if (!presente)
+            falta += a.tamanho;
+    }
+    for (const QFileInfo& f : presentes) {
+        const int fd = ::open(nativo(f.absoluteFilePath()).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            falta += f.size();  // another user's (the engine gives them to its own user when run as root)
+            continue;
+        }
+        codigo = f.size() > 0 ? ::posix_fallocate(fd, 0, f.size()) : 0;
+        ::close(fd);
+        if (sem_espaco(codigo))
+            return false;
+    }
+    if (falta == 0)
+        return true;
+    const QByteArray reserva = nativo(pasta + "/.reserva");
+    const int fd = ::open(reserva.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        codigo = errno;
+        return !sem_espaco(codigo);
+    }
+    codigo = ::posix_fallocate(fd, 0, falta);
+    ::close(fd);
+    ::unlink(reserva.constData());
+    return !sem_espaco(codigo);
+}
+
+QString sem_espaco_para_a_pasta(const QString& pasta, const QString& arquivo)
+{
+    if (pasta.startsWith("/dev/shm/"))
+        return QString("A memória compartilhada deste computador (/dev/shm) está cheia: o banco de dados %1 não "
+                       "pode ser aberto sem espaço para os seus arquivos de trava. Feche os programas que não "
+                       "estiver usando, ou peça ao administrador do computador que libere espaço em /dev/shm, "
+                       "e tente de novo.").arg(arquivo);
+    return QString("O disco da pasta %1 está cheio: o banco de dados %2 não pode ser aberto sem espaço para os "
+                   "seus arquivos de trava. Libere espaço nesse disco e tente de novo.").arg(QFileInfo(pasta).absolutePath(), arquivo);
+}
+
+// Writes the record whole: written, flushed and read back.
+bool grava_registro(const QString& caminho, const QByteArray& conteudo, int& codigo)
+{
+    const QByteArray nome = nativo(caminho);
+    int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        codigo = errno;
+        return false;
+    }
+    ssize_t escritos = 0;
+    while (escritos < conteudo.size()) {
+        const ssize_t n = ::write(fd, conteudo.constData() + escritos, size_t(conteudo.size() - escritos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            codigo = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return false;
+        }
+        escritos += n;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    codigo = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok)
+        codigo = errno;
+    if (codigo != 0)
+        return false;
+    ::chmod(nome.constData(), 0644);  // whatever the umask: other users read it by its name
+    QFile lido(caminho);
+    if (!lido.open(QIODevice::ReadOnly) || lido.readAll() != conteudo) {
+        codigo = EIO;
+        return false;
+    }
+    return true;
 }
 
 // Makes the folder whole under another name, with its record, and puts it in place only if the name is
-// still free: no process ever sees it without its record.
-bool cria(const QString& pasta, const QString& arquivo, const Identidade& id, QString& erro)
+// still free: no process ever sees it without its record, and one whose record could not be written is
+// never put in place.
+bool cria(const QString& pasta, const QString& arquivo, const Identidade& id, int& codigo)
 {
     QByteArray modelo = nativo(QFileInfo(pasta).absolutePath() + "/.velinor-firebird-nova-XXXXXX");
     if (!::mkdtemp(modelo.data())) {
-        erro = texto_do_erro(errno);
+        codigo = errno;
         return false;
     }
     const QString provisoria = QFile::decodeName(modelo);
     // Other users may read the record by its name, and nothing else of the folder.
     ::chmod(modelo.constData(), 0711);
-    QFile registro(provisoria + "/" + REGISTRO);
     const QByteArray conteudo = (id.texto + "\n" + QFileInfo(arquivo).absoluteFilePath() + "\n").toUtf8();
-    bool ok = registro.open(QIODevice::WriteOnly) && registro.write(conteudo) == conteudo.size();
-    registro.close();
-    ok = ok && QFile::setPermissions(registro.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (!ok)
-        erro = registro.errorString();
-    else if (::renameat2(AT_FDCWD, modelo.constData(), AT_FDCWD, nativo(pasta).constData(), RENAME_NOREPLACE) != 0) {
-        erro = texto_do_erro(errno);
+    bool ok = grava_registro(provisoria + "/" + REGISTRO, conteudo, codigo);
+    if (ok && ::renameat2(AT_FDCWD, modelo.constData(), AT_FDCWD, nativo(pasta).constData(), RENAME_NOREPLACE) != 0) {
+        codigo = errno;
         ok = false;
     }
     if (!ok)
@@ -221,13 +339,53 @@ private:
 QStringList usuarios_com_o_arquivo_aberto(const QString& arquivo)
 {
     Identidade id;
-    return identidade(arquivo, id) ? outros_usuarios(id) : QStringList();
+    return identidade(arquivo, id) ? detentores(id).outros : QStringList();
 }
 
 bool processo_tem_o_arquivo_aberto(long long pid, const QString& arquivo)
 {
     Identidade id;
     return identidade(arquivo, id) && processos_com_trava(id).contains(pid);
+}
+
+QString motivo_de_nao_abrir(const QString& arquivo)
+{
+    const QByteArray nome = nativo(arquivo);
+    const QString usuario = nome_do_usuario(::geteuid());
+    struct stat st;
+    if (::stat(nome.constData(), &st) != 0) {
+        if (errno != EACCES)
+            return {};  // missing: the caller says so in its own words
+        return QString("O banco de dados %1 não pode ser aberto pelo usuário %2: uma pasta do caminho não "
+                       "permite que ele chegue ao arquivo. Peça ao dono da pasta, ou ao administrador do "
+                       "computador, que libere o acesso.").arg(arquivo, usuario);
+    }
+    const QString nao_e_banco = QString("O arquivo %1 não é um banco de dados do Velinor. Por favor informe o "
+                                        "caminho correto e tente novamente executar o Velinor.").arg(arquivo);
+    if (!S_ISREG(st.st_mode))
+        return nao_e_banco;
+    // The engine opens the file for reading and writing.
+    const int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int codigo = errno;
+        if (codigo == EACCES || codigo == EPERM)
+            return QString("O banco de dados %1 pertence ao usuário %2 e não pode ser aberto pelo usuário %3: o "
+                           "arquivo não lhe dá permissão de leitura e gravação. Peça ao usuário %2, ou ao "
+                           "administrador do computador, que libere o acesso; para que vários usuários usem o "
+                           "banco ao mesmo tempo, use um servidor Firebird.")
+                .arg(arquivo, nome_do_usuario(st.st_uid), usuario);
+        return QString("O banco de dados %1 não pode ser aberto pelo usuário %2: %3.")
+            .arg(arquivo, usuario, texto_do_erro(codigo));
+    }
+    // A database begins with its header page: the page type 1, the page size, then the on-disk structure's
+    // version, marked as Firebird's by its high bit.
+    unsigned char cabecalho[20] = {};
+    const ssize_t lidos = ::pread(fd, cabecalho, sizeof cabecalho, 0);
+    ::close(fd);
+    const unsigned versao = cabecalho[18] | (cabecalho[19] << 8);
+    if (lidos != ssize_t(sizeof cabecalho) || cabecalho[0] != 1 || !(versao & 0x8000))
+        return nao_e_banco;
+    return {};
 }
 
 QString pasta_lock_firebird(const QString& arquivo)
@@ -257,13 +415,20 @@ PastaDeTrava escolhe_pasta_de_trava(const QString& arquivo)
                              "Tente de novo em instantes.").arg(arquivo);
         return r;
     }
-    const QStringList outros = outros_usuarios(id);
-    if (!outros.isEmpty()) {
-        r.mensagem = QString("O banco de dados %1 está aberto agora por programas do usuário %2 neste computador. "
+    // A folder is made, removed or replaced only while no process holds the file: a folder of an open file
+    // that is not where it should be (removed, its record spoiled, another view of /dev/shm) is never
+    // taken for a stale one, which would put a second engine on the file.
+    const Detentores d = detentores(id);
+    if (!d.outros.isEmpty() || d.desconhecido) {
+        // A holder whose owner cannot be read counts as another user.
+        QString quem = d.outros.isEmpty() ? QString() : "do usuário " + d.outros.join(", ");
+        if (d.desconhecido)
+            quem += QString(quem.isEmpty() ? "" : " e ") + "de outro usuário (que não pode ser identificado daqui)";
+        r.mensagem = QString("O banco de dados %1 está aberto agora por programas %2 neste computador. "
                              "Um banco aberto sem servidor é usado por um usuário do computador de cada vez: "
                              "peça que esses programas sejam fechados e tente de novo, ou use um servidor "
                              "Firebird para que vários usuários o usem ao mesmo tempo.")
-                         .arg(arquivo, outros.join(", "));
+                         .arg(arquivo, quem);
         return r;
     }
     const QStringList lista = candidatos(arquivo, id);
@@ -273,12 +438,24 @@ PastaDeTrava escolhe_pasta_de_trava(const QString& arquivo)
     // The folder this user's processes use for this very file, if there is one.
     for (int i = 0; i < lista.size(); ++i) {
         if (achados[i].pasta && achados[i].dono == ::geteuid() && achados[i].registro == id.texto) {
+            int codigo = 0;
+            if (!garante_espaco(lista[i], codigo)) {
+                r.mensagem = sem_espaco_para_a_pasta(lista[i], arquivo);
+                return r;
+            }
             r.pasta = lista[i];
             return r;
         }
     }
+    if (d.algum) {
+        r.mensagem = QString("O banco de dados %1 está aberto agora em um programa que não pode ser alcançado "
+                             "daqui: a pasta de trava que ele usa foi removida ou alterada, ou ele vê outra "
+                             "memória compartilhada. Abri-lo assim estragaria os dados. Feche os programas que "
+                             "usam este banco e tente de novo.").arg(arquivo);
+        return r;
+    }
     // Else the first name free or taken by a stale folder of this user (made for a file that is gone, or
-    // before folders kept a record); another user's folders are passed over.
+    // whose record was spoiled: no process has the file open); another user's folders are passed over.
     QStringList donos;
     for (int i = 0; i < lista.size(); ++i) {
         const Candidato& c = achados[i];
@@ -294,10 +471,16 @@ PastaDeTrava escolhe_pasta_de_trava(const QString& arquivo)
                                  "e não pôde ser removida. Remova-a e tente de novo.").arg(lista[i], arquivo);
             return r;
         }
-        QString erro;
-        if (!cria(lista[i], arquivo, id, erro)) {
-            r.mensagem = QString("Não foi possível criar a pasta de trava %1 do banco de dados %2: %3.")
-                             .arg(lista[i], arquivo, erro);
+        int codigo = 0;
+        if (!cria(lista[i], arquivo, id, codigo)) {
+            r.mensagem = sem_espaco(codigo) ? sem_espaco_para_a_pasta(lista[i], arquivo)
+                                            : QString("Não foi possível criar a pasta de trava %1 do banco de dados "
+                                                      "%2: %3.").arg(lista[i], arquivo, texto_do_erro(codigo));
+            return r;
+        }
+        if (!garante_espaco(lista[i], codigo)) {
+            QDir(lista[i]).removeRecursively();
+            r.mensagem = sem_espaco_para_a_pasta(lista[i], arquivo);
             return r;
         }
         r.pasta = lista[i];

@@ -1,21 +1,23 @@
 // The folder of the embedded engine's lock files for a database file (FIREBIRD_LOCK).
 //
 // Every process that opens one file embedded must use the same folder: two folders on one file are two
-// engines that do not see each other's row locks. The folder lives in the machine's shared memory
-// (/dev/shm; beside the file, ".firebird-lock", where there is none): the lock files are mapped into
-// memory, and on the database's own disk a full disk would end a process by a signal in the middle of a
-// write.
+// engines that do not see each other's row locks or page writes. The folder lives in the machine's shared
+// memory (/dev/shm; beside the file, ".velinor-firebird-<device>-<inode>", where there is none writable):
+// the lock files are mapped into memory, and on the database's own disk a full disk would end a process by
+// a signal in the middle of a write.
 //
 // Its name comes from the file's device and inode ("velinor-firebird-<device>-<inode>"), with "-2" ...
 // "-9" after it as further candidates, the same for every process and every user. Each folder holds a
-// record ("arquivo") of the file it was made for: device, inode and birth time, and the path. So a folder
-// left by a file that is gone (its inode given to a new file) is told from the new file's one: a stale
-// folder of this user is made again, one of another user is passed over for the next candidate. The
-// choice is made under a lock on the database file itself (an open-file-description lock on a byte far
-// past its end, which the engine never touches), held until the engine has attached, so that two
-// processes never choose apart; and a file that another user's programs have open right now (the engine
-// holds a lock on it, seen in /proc/locks) is refused with a message, since that user's folder is not
-// this user's to use.
+// record ("arquivo") of the file it was made for: device, inode and birth time, and the path, written and
+// read back before the folder is put in place. The choice is made under a lock on the database file itself
+// (an open-file-description lock on a byte far past its end, which the engine never touches), held until
+// the engine has attached, so that two processes never choose apart. The engines hold the file (a flock,
+// seen in /proc/locks): a file another user's programs hold, or a holder whose owner cannot be read, is
+// refused, since that user's folder is not this user's to use. Otherwise this user's folder whose record
+// names this very file is the one; a folder is made, removed or replaced only while no process holds the
+// file, so a held file whose folder is not found (removed, its record spoiled, another view of /dev/shm)
+// is refused rather than given a second engine. A folder left by a file that is gone (its inode given to a
+// new file) is thus made again. Before the engine maps its files, the room they need is made sure of.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,11 @@ struct PastaDeTrava {
     // Holds the choice until the engine has attached: release it then (or let it go out of scope).
     std::shared_ptr<EscolhaDaPastaDeTrava> trava;
 };
+
+// Why this user's embedded engine could not open the file, said in Portuguese before the engine is tried:
+// this user cannot reach it, or may not read and write it (whose it is is said), or it is no database.
+// Empty when it can be handed to the engine; a missing file is the caller's to report.
+QString motivo_de_nao_abrir(const QString& arquivo);
 
 // Chooses (making it if needed) the lock folder for an existing database file.
 PastaDeTrava escolhe_pasta_de_trava(const QString& arquivo);
