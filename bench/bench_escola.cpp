@@ -6,7 +6,7 @@
 //     not a ratio against bare work), against the statements they ran before the lists got their indexes
 //     and read their rows as the clerk scrolls (the earlier text, on a copy of the database without those
 //     indexes, every row read);
-//   - a search in the open register, against the same statement reading the rows the window read, and,
+//   - a search in the open register, against its statements reading the rows the window read, and,
 //     apart, against the search before on the schema before;
 //   - the grade sheet's next student (the sheet filled, and then painted too) and save, against the same
 //     statements prepared once and run bare;
@@ -248,6 +248,7 @@ int main(int argc, char** argv)
                                     ESCAPE_BUSCA + " order by cnome";
         const QString raro =
             valor_unico("select first 1 cnome from alunos where ntipo = 2 order by ncodigo desc").toString();
+        const QString mesmos = "os seus comandos lendo só as linhas que a janela leu";
         frmCadAluno w;
         w.show();
         QCoreApplication::processEvents();
@@ -255,18 +256,30 @@ int main(int argc, char** argv)
         auto* g = w.findChild<QTableWidget*>("grid1");
         if (!caixa || !g)
             falha("o cadastro de alunos não tem a caixa de busca ou a lista");
-        // The statement the window searches with, as the core prepares it (once: it stays prepared).
-        QString busca;
+        // The statements the window searches with, as the core prepares them: the list's statement (counted)
+        // and, when the search is read in two steps, its try over the first entries of the name index and
+        // the read of the table sorted (see LeituraAparte).
+        QString busca, ensaio, senao;
         define_observador_comandos([&](const QString& sql) {
-            if (sql.contains(" like ") && !sql.startsWith("select count(*) from ("))  // not the list's count
-                busca = sql;
+            if (!sql.contains(" like ") || sql.startsWith("select count(*) from ("))  // not the list's count
+                return;
+            (sql.contains(") where ") ? ensaio : sql.contains(" natural) ") ? senao : busca) = sql;
         });
+        int total = -1;
+        // The bare statements of the search, as its reader reads them: the try, and when it gives fewer rows
+        // than the window read (or the window read them all, fewer than a batch) the table sorted.
+        const auto comandos_da_busca = [&](const QVariantList& padrao, int linhas) {
+            if (ensaio.isEmpty())
+                return le(puro, busca, padrao, linhas);
+            const int n = le(puro, ensaio, padrao, linhas);
+            return n >= linhas && total > linhas ? n : le(puro, senao, padrao, linhas);
+        };
         for (const auto& [como, texto] : {std::pair<QString, QString>{"um nome que poucos têm", raro},
                                           std::pair<QString, QString>{"um sobrenome que muitos têm", "Silva"}}) {
             Medida m, depois, bloqueio;
             int linhas = 0;
             const QVariantList padrao = {padrao_busca(texto, false)};
-            int total = -1;
+            total = -1;
             const auto busca_na_janela = [&] {
                 caixa->setText(texto);
                 QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -308,7 +321,7 @@ int main(int argc, char** argv)
                     falha(QString("busca de %1: a janela mostrou %2 linhas, o comando achou %3")
                               .arg(texto).arg(linhas).arg(achadas));
                 int lidas = 0;
-                const double mesma = cronometra([&] { lidas = le(puro, busca, padrao, linhas); });
+                const double mesma = cronometra([&] { lidas = comandos_da_busca(padrao, linhas); });
                 if (lidas < linhas)
                     falha(QString("busca de %1: a janela mostrou %2 linhas, o seu comando leu %3")
                               .arg(texto).arg(linhas).arg(lidas));
@@ -319,10 +332,10 @@ int main(int argc, char** argv)
                 }
             }
             m.nome = QString("buscar no cadastro de alunos %1, as linhas achadas na grade, sem pintar (contra %2), %3 linhas")
-                         .arg(como, mesmo).arg(linhas);
+                         .arg(como, mesmos).arg(linhas);
             m.imprime();
             bloqueio.nome = QString("buscar no cadastro de alunos %1: bloqueio mais longo da janela até pintada e a busca "
-                                    "de %2 linhas contada (contra %3), %4 linhas").arg(como).arg(total).arg(mesmo).arg(linhas);
+                                    "de %2 linhas contada (contra %3), %4 linhas").arg(como).arg(total).arg(mesmos).arg(linhas);
             bloqueio.imprime();
             depois.nome = QString("buscar no cadastro de alunos %1, antes e depois: %2, %3 linhas").arg(como, antes).arg(linhas);
             depois.imprime_antes_depois();

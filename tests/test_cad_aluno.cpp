@@ -208,6 +208,8 @@ private slots:
     void lista_longa_lida_por_partes();
     void lista_fechada_ou_trocada_durante_a_contagem();
     void busca_lida_fora_da_janela();
+    void busca_de_um_nome_raro_data();
+    void busca_de_um_nome_raro();
 
 private:
     std::unique_ptr<BancoTeste> banco;
@@ -773,8 +775,9 @@ void TesteCadAluno::lista_longa_lida_por_partes()
     QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(linhas_da_grade(g), achados);
     QCOMPARE(g->currentRow(), 999);
-    // Its first rows read aside, the rest by the same statement here, in the same order.
-    QCOMPARE(plano_da_lista(), QString("PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)"));
+    // Its first rows read aside, the rest by the same statement here, in the same order (its rows are all
+    // past the first entries of the name index: read through the table and sorted).
+    QCOMPARE(plano_da_lista(), QString("PLAN SORT (ALUNOS NATURAL)"));
     QCOMPARE(w.caixa("Text1")->text(), achados.last().section('|', 1));
     QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
     QCOMPARE(presas.contagens().size(), 2);  // the list's and the search's, none on the window's thread
@@ -877,6 +880,61 @@ void TesteCadAluno::busca_lida_fora_da_janela()
         QTRY_COMPARE(contagens_em_andamento(), 0);
         QTest::qWait(50);
     }
+    QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
+}
+
+void TesteCadAluno::busca_de_um_nome_raro_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("achados");
+    QTest::addColumn<QString>("plano");
+    QTest::newRow("poucos no início do índice, os outros no fim") << "marcada" << 305 << "PLAN SORT (ALUNOS NATURAL)";
+    QTest::newRow("muitos no início do índice") << "aluno 00" << 2000 << "PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)";
+}
+
+void TesteCadAluno::busca_de_um_nome_raro()
+{
+    // A name the first entries of the name index hold fewer times than the rows a list shows first (here a
+    // few at the very start, the rest after every other student) is read through the table and sorted; one
+    // they hold often enough, walking the index. Either way the first rows are the list's first ones, none
+    // left out, and the rest, as the clerk goes down, are read by the statement that gave them. The
+    // connection that read them aside is kept for the next search, and closed with the process's connection.
+    QFETCH(QString, texto);
+    QFETCH(int, achados);
+    QFETCH(QString, plano);
+    for (int i = 1; i <= 5; ++i)
+        fixture::aluno(QString("Aa Marcada %1").arg(i));
+    QVERIFY(fixture::alunos(BUSCA_ENSAIO + 500, "Aluno"));
+    for (int i = 0; i < 300; ++i)
+        fixture::aluno(QString("Zz Marcada %1").arg(i, 3, 10, QChar('0')));
+    const QStringList todos = linhas_em_texto(
+        QString("select ncodigo,cnome from alunos where ntipo = 2 and cnome like ?") + ESCAPE_BUSCA + " order by cnome",
+        {padrao_busca(texto, false)});
+    QCOMPARE(todos.size(), achados);
+    const auto outras_conexoes = [] {
+        return consulta("select count(*) from mon$attachments where mon$attachment_id <> current_connection and "
+                        "mon$system_flag = 0").toInt();
+    };
+    Janela w;
+    QTableWidget* g = w.grade();
+    w.busca(texto);
+    const QStringList primeiros = linhas_da_grade(g);
+    QVERIFY2(primeiros.size() > 5 && primeiros.size() < achados, qPrintable(QString::number(primeiros.size())));
+    QCOMPARE(primeiros, todos.mid(0, primeiros.size()));
+    QCOMPARE(w.caixa("Text1")->text(), todos[0].section('|', 1));
+    QTRY_COMPARE(g->rowCount(), achados);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(linhas_da_grade(g), todos);
+    QCOMPARE(plano_do_comando(consulta("select first 1 mon$sql_text from mon$statements where mon$attachment_id = "
+                                       "current_connection and mon$sql_text starting with 'select ncodigo,cnome "
+                                       "from alunos' order by mon$statement_id desc")
+                                  .toString()),
+             plano);
+    QTRY_COMPARE(contagens_em_andamento(), 0);
+    QVERIFY(outras_conexoes() >= 1);
+    encerra_contagens();
+    QCOMPARE(outras_conexoes(), 0);
     QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));
 }
 

@@ -130,8 +130,9 @@ void FrmConsulta::busca()
     const bool so_inicio = cfg.busca == Busca::Comeca;
     // Its first rows are read away from the window (a name few rows hold is looked for through the whole
     // list); the list shown stays until they come, and a newer search or the window closed drops it.
-    comando_sql = sql_busca();
-    lista_->abre_aparte(comando_sql, {padrao_busca(CaixaDeBusca->text(), so_inicio)}, opcoes_da_lista(),
+    const LeituraAparte leitura = leitura_da_busca();
+    comando_sql = leitura.sql;
+    lista_->abre_aparte(leitura, {padrao_busca(CaixaDeBusca->text(), so_inicio)}, opcoes_da_lista(),
                         [this](bool aberta) { lista_aberta(aberta); });
 }
 
@@ -252,14 +253,17 @@ QString FrmConsultaAlunos::sql_lista() const
            "alunos_classe.naluno = alunos.ncodigo and alunos_classe.csituacao='Cursando')" +
            do_tipo() + " order by cnome ";
 }
-QString FrmConsultaAlunos::sql_busca() const
+LeituraAparte FrmConsultaAlunos::leitura_da_busca() const
 {
     // Matched anywhere in the name: read as the student register's search (see there), in the order of the
     // names of the program's teaching level; every level's students (a program without one) sorted.
-    return QString("select ncodigo,cnome from alunos where cnome") + COMO_BUSCA + do_tipo() +
-           (do_tipo().isEmpty() ? " plan sort (alunos natural)" : " plan (alunos order ix_alunos_tipo_nome)") +
-           " order by cnome";
+    if (perfil().tipo_modulo == 0)
+        return {QString("select ncodigo,cnome from alunos where cnome") + COMO_BUSCA +
+                " plan sort (alunos natural) order by cnome"};
+    return busca_pelo_indice("ncodigo,cnome", "alunos", "ntipo=" + QString::number(perfil().tipo_modulo),
+                             "ix_alunos_tipo_nome", "cnome");
 }
+QString FrmConsultaAlunos::sql_busca() const { return leitura_da_busca().sql; }
 
 namespace {
 FrmConsulta::Configuracao cursos_classes()

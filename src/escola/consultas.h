@@ -9,6 +9,7 @@
 // choose or cancel. A variant (another list, another filter) derives from a member and overrides
 // sql_lista() / sql_busca().
 #pragma once
+#include "nucleo/contagem_aparte.h"
 #include <QDialog>
 #include <QVariant>
 
@@ -58,6 +59,8 @@ protected:
     // (written as the name column followed by COMO_BUSCA, so that signs typed in the text are taken literally).
     virtual QString sql_lista() const = 0;
     virtual QString sql_busca() const { return {}; }
+    // How the search is read aside (LeituraAparte): sql_busca, unless a long list's search says otherwise.
+    virtual LeituraAparte leitura_da_busca() const { return {sql_busca()}; }
     // Runs a list statement and shows its first rows in the grid; the rest are read as the user scrolls
     // (ListaSobDemanda).
     void dados_da_grid(const QString& sql, const QVariantList& valores = {});
@@ -129,6 +132,7 @@ public:
 protected:
     QString sql_lista() const override;
     QString sql_busca() const override;
+    LeituraAparte leitura_da_busca() const override;
 };
 
 // Classes of the selected year of this program's type: codigo_curso_escolhido =

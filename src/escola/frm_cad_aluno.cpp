@@ -128,11 +128,10 @@ DefinicaoCadastro definicao()
     d.sql_registro = "select alunos.rdb$record_version as versao, alunos.* from alunos where ncodigo =";
     d.sql_exclusao = "delete from alunos where ncodigo=";
     // A name matched anywhere cannot be looked up in the name index, but the list is read in its order
-    // through it: the first students found are shown as soon as they are met, never after every match of
-    // the school was found and sorted (a common surname is met at once; a rare one costs the walk the
-    // sort's read of the whole table cost anyway).
-    d.sql_busca = "select ncodigo,cnome from alunos where ntipo =" + tipo + " and cnome" + COMO_BUSCA +
-                  " plan (alunos order ix_alunos_tipo_nome) order by cnome";
+    // through it: a common surname's first students are shown as soon as they are met; a rare one's are
+    // found reading the table (see busca_pelo_indice).
+    d.busca_longa = busca_pelo_indice("ncodigo,cnome", "alunos", "ntipo =" + tipo, "ix_alunos_tipo_nome", "cnome");
+    d.sql_busca = d.busca_longa.sql;
     d.aviso_nome = "O nome do aluno é obrigatório!";
     d.mostra_erros = true;
     return d;

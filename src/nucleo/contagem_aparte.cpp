@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMetaObject>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -12,10 +13,10 @@
 
 struct ContagemAparte::Estado {
     std::mutex m;
-    isc_db_handle db = 0;     // while the count's connection is open
+    isc_db_handle db = 0;     // the count's connection, while a cancel may reach it
     bool largada = false;     // dropped: cancelled on the database, never answered
     std::function<void(qint64)> pronto;  // these called on the application's thread only
-    std::function<void(QVector<QVariantList>, bool)> primeiras;
+    std::function<void(QVector<QVariantList>, bool, QString)> primeiras;
     std::function<void()> falhou;
 };
 
@@ -48,10 +49,95 @@ QByteArray parametros_da_conexao(const DadosConexao& d)
     if (!d.senha.isEmpty())
         texto(isc_dpb_password, d.senha.toUtf8());
     texto(isc_dpb_lc_ctype, "UTF8");
-    // A count reads each page once: the pages it keeps in memory would save nothing.
-    const ISC_LONG paginas = 64;
-    dpb.append(char(isc_dpb_num_buffers)).append(char(4)).append(reinterpret_cast<const char*>(&paginas), 4);
+    // The page cache is the programs' own (DefaultDbCachePages): a kept connection reads the same pages
+    // again, and a search's read of the whole table finds them there (at 100k students, with 64 pages a
+    // rare name's rows came 1.5 to 1.7 times later). It fills up to 32 MB, for the one connection kept.
     return dpb;
+}
+
+// The connection of a count that ended, kept open with its transaction for the next one (one: a count
+// begun while it is in use opens another, closed when it ends). A connection's first statements cost more
+// than the rest, and so does starting a transaction, which writes the database's header: measured at 100k
+// students, attaching took 20 to 70 ms, a transaction 2 to 10 ms, and a read of the whole students' table
+// on a connection that had not read it before about twice as long. The transaction is read-only and of
+// committed data (each statement sees what is committed when it runs): it holds nothing back on the
+// server, as the process's own reading one.
+struct Guardada {
+    DadosConexao dados;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+};
+constexpr int GUARDADAS = 1;
+std::mutex guarda;
+std::vector<Guardada> guardadas;
+
+char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+
+bool mesmos(const DadosConexao& a, const DadosConexao& b)
+{
+    return a.fonte == b.fonte && a.usuario == b.usuario && a.senha == b.senha;
+}
+
+void fecha(isc_db_handle& db, isc_tr_handle& tr)
+{
+    ISC_STATUS_ARRAY status{};
+    if (tr && isc_commit_transaction(status, &tr))
+        isc_rollback_transaction(status, &tr);
+    isc_detach_database(status, &db);
+}
+
+// A kept connection to the same database as the same user, or a new one with its transaction; false when
+// none could be opened. A cancel that reached a kept connection after its last statement is dropped.
+bool conecta(const DadosConexao& dados, isc_db_handle& db, isc_tr_handle& tr)
+{
+    {
+        const std::lock_guard trava(guarda);
+        const auto i = std::find_if(guardadas.begin(), guardadas.end(),
+                                    [&](const Guardada& g) { return mesmos(g.dados, dados); });
+        if (i != guardadas.end()) {
+            db = i->db;
+            tr = i->tr;
+            guardadas.erase(i);
+        }
+    }
+    ISC_STATUS_ARRAY status{};
+    if (db) {
+        fb_cancel_operation(status, &db, fb_cancel_disable);
+        fb_cancel_operation(status, &db, fb_cancel_enable);
+        return true;
+    }
+    const QByteArray dpb = parametros_da_conexao(dados), fonte = dados.fonte.toUtf8();
+    if (isc_attach_database(status, 0, fonte.constData(), &db, short(dpb.size()), dpb.constData()))
+        return false;
+    if (!isc_start_transaction(status, &tr, 1, &db, short(sizeof tpb), tpb))
+        return true;
+    fecha(db, tr);
+    return false;
+}
+
+// Keeps a connection and its transaction for the next count, or closes them when enough are kept.
+void guarda_ou_fecha(const DadosConexao& dados, isc_db_handle db, isc_tr_handle tr)
+{
+    {
+        const std::lock_guard trava(guarda);
+        if (int(guardadas.size()) < GUARDADAS) {
+            guardadas.push_back({dados, db, tr});
+            return;
+        }
+    }
+    fecha(db, tr);
+}
+
+// Closes the kept connection.
+void fecha_guardadas()
+{
+    std::vector<Guardada> todas;
+    {
+        const std::lock_guard trava(guarda);
+        todas.swap(guardadas);
+    }
+    for (Guardada& g : todas)
+        fecha(g.db, g.tr);
 }
 
 // Binds every value as text (the engine converts it to the parameter's type), a null as NULL.
@@ -106,17 +192,43 @@ void responde(const std::shared_ptr<ContagemAparte::Estado>& estado, F chama)
         }, Qt::QueuedConnection);
 }
 
-// The count itself, on its own connection, after the first rows of sql_linhas when there is one (answered
-// as soon as read); -1 when it failed, was cancelled or is not wanted (no rows left).
-qint64 conta(const std::shared_ptr<ContagemAparte::Estado>& estado, const DadosConexao& dados,
-             const QString& sql_linhas, int maximo, const QString& sql, const QVariantList& valores)
+// The first rows of l (see LeituraAparte), on the count's connection in its transaction tr: false when
+// they could not be read. sql gets the statement whose first rows they are.
+bool primeiras_linhas(isc_db_handle db, isc_tr_handle tr, const LeituraAparte& l, int maximo, const QVariantList& valores,
+                      QVector<QVariantList>& linhas, bool& resta, QString& sql)
+{
+    QString erro;
+    if (!l.ensaio.isEmpty()) {
+        if (!le_em_outra_conexao(db, tr, l.ensaio, valores, maximo, linhas, resta, erro))
+            return false;
+        if (linhas.size() >= maximo) {
+            resta = true;  // the try stops short of the whole list: the statement may hold more
+            sql = l.sql;
+            return true;
+        }
+        linhas.clear();
+    }
+    sql = l.ensaio.isEmpty() || l.senao.isEmpty() ? l.sql : l.senao;
+    return le_em_outra_conexao(db, tr, sql, valores, maximo, linhas, resta, erro);
+}
+
+// The count itself, on its own connection, after the first rows of l when it is given (answered as soon as
+// read); -1 when it failed, was cancelled or is not wanted (no rows left).
+qint64 conta(const std::shared_ptr<ContagemAparte::Estado>& estado, const DadosConexao& dados, const LeituraAparte& l,
+             int maximo, const QString& sql, const QVariantList& valores)
 {
     ContagemAparte::Estado& e = *estado;
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
-    const QByteArray dpb = parametros_da_conexao(dados), fonte = dados.fonte.toUtf8();
-    if (isc_attach_database(status, 0, fonte.constData(), &db, short(dpb.size()), dpb.constData()))
+    isc_tr_handle tr = 0;
+    if (!conecta(dados, db, tr)) {
+        if (!l.sql.isEmpty())  // its rows told as not read: their owner reads them itself
+            responde(estado, [](ContagemAparte::Estado& x) {
+                if (auto f = x.falhou)
+                    f();
+            });
         return -1;
+    }
     bool largada;
     {
         const std::lock_guard trava(e.m);
@@ -125,29 +237,27 @@ qint64 conta(const std::shared_ptr<ContagemAparte::Estado>& estado, const DadosC
             e.db = db;
     }
     qint64 n = -1;
-    isc_tr_handle tr = 0;
     isc_stmt_handle stmt = 0;
-    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    bool contar = !largada;
-    if (contar && !isc_start_transaction(status, &tr, 1, &db, short(sizeof tpb), tpb)) {
-        if (!sql_linhas.isEmpty()) {
-            QVector<QVariantList> linhas;
-            bool resta = false;
-            QString erro;
-            if (le_em_outra_conexao(db, tr, sql_linhas, valores, maximo, linhas, resta, erro))
-                responde(estado, [linhas, resta](ContagemAparte::Estado& x) {
-                    if (auto f = x.primeiras)
-                        f(linhas, resta);
-                });
-            else  // a cancelled read fails too: dropped, it answers nothing
-                responde(estado, [](ContagemAparte::Estado& x) {
-                    if (auto f = x.falhou)
-                        f();
-                });
-            contar = resta;
-        }
+    bool contar = !largada, falhou = false;
+    if (contar && !l.sql.isEmpty()) {
+        QVector<QVariantList> linhas;
+        bool resta = false;
+        QString lido;
+        falhou = !primeiras_linhas(db, tr, l, maximo, valores, linhas, resta, lido);
+        if (!falhou)
+            responde(estado, [linhas, resta, lido](ContagemAparte::Estado& x) {
+                if (auto f = x.primeiras)
+                    f(linhas, resta, lido);
+            });
+        else  // a cancelled read fails too: dropped, it answers nothing
+            responde(estado, [](ContagemAparte::Estado& x) {
+                if (auto f = x.falhou)
+                    f();
+            });
+        contar = resta;
     }
-    if (contar && tr) {
+    if (contar) {
+        falhou = true;
         XSQLDA* saida = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(1)));
         saida->version = SQLDA_VERSION1;
         saida->sqln = 1;
@@ -165,21 +275,26 @@ qint64 conta(const std::shared_ptr<ContagemAparte::Estado>& estado, const DadosC
             x.sqldata = reinterpret_cast<char*>(&valor);
             x.sqlind = &nulo;
             if (!isc_dsql_execute(status, &tr, &stmt, SQL_DIALECT_V6, p.d->sqld ? p.d : nullptr) &&
-                isc_dsql_fetch(status, &stmt, SQL_DIALECT_V6, saida) == 0 && nulo == 0)
+                isc_dsql_fetch(status, &stmt, SQL_DIALECT_V6, saida) == 0 && nulo == 0) {
                 n = valor;
+                falhou = false;
+            }
         }
         std::free(saida);
         if (stmt)
             isc_dsql_free_statement(status, &stmt, DSQL_drop);
     }
-    if (tr)
-        isc_commit_transaction(status, &tr);
     {
         const std::lock_guard trava(e.m);
-        e.db = 0;  // no cancel reaches a connection being closed
+        e.db = 0;  // no cancel reaches a connection being closed or kept
         largada = e.largada;
     }
-    isc_detach_database(status, &db);
+    // Kept for the next count, unless a statement failed otherwise than by the cancel of a dropped count
+    // (the database out of reach).
+    if (falhou && !largada)
+        fecha(db, tr);
+    else
+        guarda_ou_fecha(dados, db, tr);
     return largada ? -1 : n;
 }
 }
@@ -191,19 +306,22 @@ ContagemAparte::ContagemAparte(const QString& sql, const QVariantList& valores, 
     inicia({}, 0, sql, valores);
 }
 
-ContagemAparte::ContagemAparte(const QString& sql, int maximo, const QString& sql_contagem, const QVariantList& valores,
-                               std::function<void(QVector<QVariantList>, bool)> primeiras, std::function<void()> falhou,
-                               std::function<void(qint64)> pronto)
+ContagemAparte::ContagemAparte(const LeituraAparte& leitura, int maximo, const QString& sql_contagem,
+                               const QVariantList& valores,
+                               std::function<void(QVector<QVariantList>, bool, QString)> primeiras,
+                               std::function<void()> falhou, std::function<void(qint64)> pronto)
     : estado_(std::make_shared<Estado>())
 {
     estado_->primeiras = std::move(primeiras);
     estado_->falhou = std::move(falhou);
     estado_->pronto = std::move(pronto);
-    observa_leitura_aparte(sql);
-    inicia(sql, maximo, sql_contagem, valores);
+    for (const QString& sql : {leitura.ensaio, leitura.sql, leitura.senao})
+        if (!sql.isEmpty())
+            observa_leitura_aparte(sql);
+    inicia(leitura, maximo, sql_contagem, valores);
 }
 
-void ContagemAparte::inicia(const QString& sql_linhas, int maximo, const QString& sql, const QVariantList& valores)
+void ContagemAparte::inicia(const LeituraAparte& leitura, int maximo, const QString& sql, const QVariantList& valores)
 {
     const DadosConexao dados = dados_da_conexao();
     std::function<void()> antes;
@@ -218,12 +336,12 @@ void ContagemAparte::inicia(const QString& sql_linhas, int maximo, const QString
             qAddPostRoutine(encerra_contagens);
         }
     }
-    std::thread([e = estado_, dados, sql_linhas, maximo, sql, valores, antes]() mutable {
+    std::thread([e = estado_, dados, leitura, maximo, sql, valores, antes]() mutable {
         {
             // Everything the thread holds goes before it says it has ended: the process may end then.
             const auto estado = std::move(e);
             const auto d = std::move(dados);
-            const auto l = std::move(sql_linhas);
+            const auto l = std::move(leitura);
             const auto s = std::move(sql);
             const auto v = std::move(valores);
             if (const auto a = std::move(antes))
@@ -263,6 +381,7 @@ void encerra_contagens()
             cancela(*e);
     estados.clear();
     terminou.wait(trava, [] { return rodando == 0; });
+    fecha_guardadas();
 }
 
 void define_observador_contagem(std::function<void()> o)

@@ -4,7 +4,8 @@
 //
 // The answer comes back on the window's thread, through its event loop. A count dropped before it ends
 // (the window closed, the list opened again) is cancelled on the database and never answers; its thread
-// ends by itself a moment later, and the process waits for every count still running when it ends.
+// ends by itself a moment later, and the process waits for every count still running when it ends. The
+// connection of a count that ended is kept open, with its read-only transaction, for the next one.
 #pragma once
 #include <QString>
 #include <QVariant>
@@ -12,17 +13,29 @@
 #include <functional>
 #include <memory>
 
+// How the first rows of a list are read aside. sql is the list's statement; a search of a long list whose
+// statement walks an index in the list's order, which reaches a name few rows hold only at the end of the
+// walk, gives a first try, ensaio: the same statement over the first entries of the index only. When the
+// try gives a whole batch of rows they are sql's first rows; else the rows are read by senao, the same
+// rows in the same order read another way (the table read and sorted), which the list keeps.
+struct LeituraAparte {
+    QString sql;
+    QString ensaio;  // empty: sql is read
+    QString senao;
+};
+
 class ContagemAparte {
 public:
     // Starts the count: sql is the count statement itself ("select count(*) from (...)"), with its bound
     // values. pronto gets the number when it is known; a count that fails (the database out of reach, a
     // cancelled statement) never calls it.
     ContagemAparte(const QString& sql, const QVariantList& valores, std::function<void(qint64)> pronto);
-    // The first rows of a query read first on the same connection and thread, then, when rows are left,
-    // the count (sql_contagem) of the same query. primeiras gets at most maximo rows and whether rows are
-    // left; falhou is called instead when they could not be read (and nothing is counted); pronto as above.
-    ContagemAparte(const QString& sql, int maximo, const QString& sql_contagem, const QVariantList& valores,
-                   std::function<void(QVector<QVariantList>, bool)> primeiras, std::function<void()> falhou,
+    // The first rows of a query read first (leitura), on the same connection and thread, then, when rows
+    // are left, the count (sql_contagem) of the same query. primeiras gets at most maximo rows, whether rows
+    // are left, and the statement whose first rows they are (sql or senao); falhou is called instead when
+    // they could not be read (and nothing is counted); pronto as above.
+    ContagemAparte(const LeituraAparte& leitura, int maximo, const QString& sql_contagem, const QVariantList& valores,
+                   std::function<void(QVector<QVariantList>, bool, QString)> primeiras, std::function<void()> falhou,
                    std::function<void(qint64)> pronto);
     // Drops the count (see above): pronto is never called after this.
     ~ContagemAparte();
@@ -32,7 +45,7 @@ public:
     struct Estado;
 
 private:
-    void inicia(const QString& sql_linhas, int maximo, const QString& sql, const QVariantList& valores);
+    void inicia(const LeituraAparte& leitura, int maximo, const QString& sql, const QVariantList& valores);
     std::shared_ptr<Estado> estado_;
 };
 
@@ -48,8 +61,9 @@ bool le_em_outra_conexao(unsigned int db, unsigned int tr, const QString& sql, c
 
 // Counts still running, dropped or not (their threads not yet ended).
 int contagens_em_andamento();
-// Cancels every count still running and waits for their threads to end (done by itself when the
-// application ends, and before the process's connection is closed).
+// Cancels every count still running and waits for their threads to end, then closes the connection kept
+// for the next count (done by itself when the application ends, and before the process's connection is
+// closed).
 void encerra_contagens();
 // Test seam: while set, each count's thread runs it first, before it connects (nullptr stops it).
 void define_observador_contagem(std::function<void()> observador);

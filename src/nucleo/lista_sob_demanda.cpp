@@ -114,20 +114,21 @@ bool ListaSobDemanda::abre(const QString& sql, const QVariantList& valores, cons
     return true;
 }
 
-void ListaSobDemanda::abre_aparte(const QString& sql, const QVariantList& valores, const OpcoesGrade& opcoes,
+void ListaSobDemanda::abre_aparte(const LeituraAparte& leitura, const QVariantList& valores, const OpcoesGrade& opcoes,
                                   std::function<void(bool)> aberta)
 {
     erro_.clear();
     const int lote = lote_de(opcoes);
     abrindo_ = true;
+    const QString sql = leitura.sql;
     // The count of the list shown before is dropped with it; the list shown stays until the rows come.
     contagem_ = std::make_unique<ContagemAparte>(
-        sql, lote, comando_de_contagem(sql), valores,
-        [=, this](const QVector<QVariantList>& primeiras, bool resta) {
+        leitura, lote, comando_de_contagem(sql), valores,
+        [=, this](const QVector<QVariantList>& primeiras, bool resta, const QString& lido) {
             {
                 // Its owner learns of the rows through aberta, not from the grid's moves while it fills.
                 const QSignalBlocker bloqueio(grade_);
-                mostra(nullptr, primeiras, resta, sql, valores, lote, opcoes);
+                mostra(nullptr, primeiras, resta, lido, valores, lote, opcoes);
             }
             aberta(true);
         },

@@ -12,6 +12,7 @@
 // list holds only the rows it shows and its owner is told (ao_ler_so_parte), to tell the clerk. The list
 // shows no message itself: its owner reports its failures.
 #pragma once
+#include "contagem_aparte.h"
 #include "interface.h"
 #include <QObject>
 #include <QString>
@@ -19,7 +20,6 @@
 #include <functional>
 #include <memory>
 
-class ContagemAparte;
 class CursorLeitura;
 class QTableWidget;
 
@@ -41,12 +41,13 @@ public:
     // On any other failure the grid and the list shown before stay as they were and erro() says why.
     bool abre(const QString& sql, const QVariantList& valores, const OpcoesGrade& opcoes);
     // As abre, but the first rows are read away from the window (with the count, on its connection and
-    // thread: a search for a name few rows hold walks the whole index before its first rows), and the grid
-    // keeps the list it shows until they come; aberta is then called with abre's answer. The rows after
-    // them are read here as the clerk goes on, the statement run again past them. Dropped, never answered,
-    // when the list is opened again, emptied or goes before they come. When they cannot be read aside the
-    // list is opened here, as abre opens it.
-    void abre_aparte(const QString& sql, const QVariantList& valores, const OpcoesGrade& opcoes,
+    // thread: a search for a name few rows hold would walk the whole index before its first rows), as
+    // leitura says, and the grid keeps the list it shows until they come; aberta is then called with abre's
+    // answer. The rows after them are read here as the clerk goes on, by the statement whose first rows they
+    // are, run again past them; the count is leitura.sql's. Dropped, never answered, when the list is opened
+    // again, emptied or goes before they come. When they cannot be read aside the list is opened here by
+    // leitura.sql, as abre opens it.
+    void abre_aparte(const LeituraAparte& leitura, const QVariantList& valores, const OpcoesGrade& opcoes,
                      std::function<void(bool)> aberta);
     // An empty list (its statement closed), the grid filled with no rows.
     void esvazia(const OpcoesGrade& opcoes);

@@ -30,6 +30,18 @@ QString padrao_busca(const QString& texto, bool so_inicio, bool proprio)
     return (so_inicio ? QString() : QString("%")) + t + "%";
 }
 
+LeituraAparte busca_pelo_indice(const QString& colunas, const QString& tabela, const QString& filtro,
+                                const QString& indice, const QString& coluna)
+{
+    const QString em_ordem = " plan (" + tabela + " order " + indice + ") order by " + coluna;
+    const QString base = "select " + colunas + " from " + tabela + " where " + filtro;
+    const QString como = " and " + coluna + COMO_BUSCA;
+    return {base + como + em_ordem,
+            "select " + colunas + " from (" + base + em_ordem + " rows " + QString::number(BUSCA_ENSAIO) +
+                ") where " + coluna + COMO_BUSCA,
+            base + como + " plan sort (" + tabela + " natural) order by " + coluna};
+}
+
 PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDialog(pai), def(d)
 {
     setObjectName(def.nome);
@@ -466,8 +478,9 @@ void PadraoCadastro::busca()
     // Its first rows are read away from the window: a name few rows hold is looked for through the whole
     // list. The list shown stays until they come; a newer search, the list loaded again or the window
     // closed drops it.
-    comando_sql = def.sql_busca;
-    lista_->abre_aparte(def.sql_busca, {padrao_busca(CaixaDeBusca->text(), def.busca_inicio, def.busca_propria)},
+    const LeituraAparte leitura = def.busca_longa.sql.isEmpty() ? LeituraAparte{def.sql_busca} : def.busca_longa;
+    comando_sql = leitura.sql;
+    lista_->abre_aparte(leitura, {padrao_busca(CaixaDeBusca->text(), def.busca_inicio, def.busca_propria)},
                         opcoes_da_lista(), [this](bool aberta) {
                             lista_aberta(aberta);
                             if (modo_navegacao())  // not over an entry begun meanwhile

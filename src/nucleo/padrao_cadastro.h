@@ -47,6 +47,7 @@
 // years: every box required, dates converted, the year as key; the users: the password hashed), with
 // coluna_chave, larguras_lista, nome_excluir, com_busca and boxes without a column for what differs.
 #pragma once
+#include "contagem_aparte.h"
 #include <QCoreApplication>
 #include <QDialog>
 #include <QString>
@@ -77,6 +78,17 @@ inline constexpr const char* COMO_BUSCA = " like cast(? as varchar(122)) escape 
 // The LIKE pattern of a typed search text: the text (put in proper case when proprio) with its
 // wildcards escaped, followed by "%", and preceded by "%" unless so_inicio.
 QString padrao_busca(const QString& texto, bool so_inicio, bool proprio = true);
+// A search by part of a name (coluna) in a long list read in the order of an index of its names (indice,
+// whose first columns filtro fixes): how it is read aside (ListaSobDemanda::abre_aparte). The statement walks
+// the index, so that the first rows of a name many rows hold come as soon as they are met; it is tried first
+// over the first BUSCA_ENSAIO entries of the index, and a name that gives fewer rows there is read through
+// the table and sorted, which costs what the walk of the whole index would cost (measured at 100k students:
+// a read of the table and a sort of the names that match took about 100 ms, a walk of the whole index on a
+// connection of its own from 200 ms to over a second, each of its entries a row read where the table
+// holds it).
+inline constexpr int BUSCA_ENSAIO = 2000;
+LeituraAparte busca_pelo_indice(const QString& colunas, const QString& tabela, const QString& filtro,
+                                const QString& indice, const QString& coluna);
 
 // --- the register pattern ----------------------------------------------------------------------------
 enum class EspecieCampo { Texto, Data, Inteiro, Senha, Combo };
@@ -114,6 +126,7 @@ struct DefinicaoCadastro {
                                             // as "versao" ("select t.rdb$record_version as versao, t.* ...")
     QString sql_exclusao;                   // delete, followed by the code
     QString sql_busca;                      // search query with one COMO_BUSCA
+    LeituraAparte busca_longa;              // a long list's search (busca_pelo_indice; empty: sql_busca)
     bool com_busca = true;                  // the search box and its hint (some registers have none)
     QString coluna_chave = "ncodigo";       // key of the table: column 0 of the list, the update's filter
     QVector<int> larguras_lista;            // list column widths in twips (empty: the key hidden, the name)
