@@ -1,20 +1,23 @@
-// A move of a student (a reallocation, a transfer, and the undo of each) at the same moment as another
+// A move of a student (a reallocation, a transfer, the undo of each, a re-enrollment) at the same moment as another
 // desktop's work in the class it enters or leaves (an enrollment, a grade sheet saved, a renumbering),
 // through the loopback Firebird server that test.sh starts. Nobody changed what the move's window showed:
 // both land, in whichever order the database takes them, and no enrollment is "Cursando" in a class that
 // is not in progress. A wait for a row another desktop holds is bounded; the work of a statement that
 // waits for nobody is not.
 #include "apoio/apoio.h"
+#include "apoio/lancamentos_teste.h"
 #include "apoio/movimentos_teste.h"
 #include "apoio/planejamento_teste.h"
 #include "apoio/servidor_teste.h"
 #include "escola/frm_matriculas.h"
 #include "escola/frm_remanejamento.h"
+#include "escola/frm_rematricula.h"
 #include "escola/frm_transferencias.h"
 #include "escola/turma.h"
 #include "nucleo/banco.h"
 #include "nucleo/globais.h"
 #include "nucleo/perfil.h"
+#include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
 #include <memory>
@@ -35,6 +38,7 @@ struct Cenario {
     DialogosTeste d;
     fixture::Turma t;
     int classe_b = 0, aula_a = 0, aula_b = 0, escola = 0, carlos = 0, ana = 0, alice = 0, helena = 0;
+    int davi = 0;  // approved in a finalised class of another course, to be re-enrolled into class B
     Cenario()
     {
         if (!banco.ok())
@@ -147,6 +151,32 @@ const QList<Movimento>& movimentos()
          [](const Cenario& c) {
              return matriculas_de_carlos(c, c.t.classe, "Transferido") == 1 &&
                     conta("select count(*) from transferencias where naluno_classe = ?", {c.carlos}) == 1;
+         }},
+
+        {"rematrícula", [](const Cenario&) { return QStringList(); },
+         [](Cenario& c) -> std::unique_ptr<QDialog> {
+             const int jardim = fixture::curso("Jardim");
+             const int origem = fixture::classe(fixture::curso_do_ano(jardim, c.t.ano), fixture::tipo_classe("F"),
+                                                c.t.professor);
+             c.davi = fixture::aluno("Davi Rocha");
+             fixture::matricula(c.davi, origem, "Aprovado", 1);
+             executa_comando("update periodo_cursos_classes set csituacao = 'Finalizada' where ncodigo = ?", {origem});
+             auto j = std::make_unique<FrmRematricula>();
+             c.d.janelas << responde_consulta("Jardim");
+             clica(j.get(), "Command4");
+             auto* anos = filho<QComboBox>(j.get(), "Combo2");
+             anos->setCurrentIndex(anos->findText(n(c.t.ano)));
+             emit anos->activated(anos->currentIndex());
+             c.d.janelas << responde_consulta("Primeira Série - B");
+             clica(j.get(), "Command3");
+             filho<QLineEdit>(j.get(), "Text1")->setText("10/02/2013");
+             return j;
+         },
+         'B', 0, [](QDialog& j, Cenario&) { clica(&j, "Command1"); }, "Ok! Os alunos foram rematriculados com sucesso!",
+         [](const Cenario& c) {
+             return conta("select count(*) from alunos_classe where naluno = ? and nperiodo_curso_classe = ? and "
+                          "csituacao = 'Cursando'",
+                          {c.davi, c.classe_b}) == 1;
          }},
 
         {"estorno da transferência", transfere_carlos,
