@@ -193,6 +193,8 @@ const ArquivoDoMotor ARQUIVOS_DO_MOTOR[] = {{"_lock_", 1 << 20}, {"_monitor_", 1
 // back at once. False, with the system's error code, when there is no room.
 bool garante_espaco(const QString& pasta, int& codigo)
 {
+    const QByteArray reserva = nativo(pasta + "/.reserva");
+    ::unlink(reserva.constData());  // one left by a process that ended before giving it back
     const QFileInfoList presentes = QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden);
     off_t falta = 0;
     for (const ArquivoDoMotor& a : ARQUIVOS_DO_MOTOR) {
@@ -215,7 +217,6 @@ bool garante_espaco(const QString& pasta, int& codigo)
     }
     if (falta == 0)
         return true;
-    const QByteArray reserva = nativo(pasta + "/.reserva");
     const int fd = ::open(reserva.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         codigo = errno;
