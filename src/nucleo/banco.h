@@ -59,7 +59,7 @@ int versao_do_banco_dos_programas();
 // one (the previous version has no such row) or a newer one is closed again, with the error code
 // SQLCODE_VERSAO_DO_BANCO and a Portuguese text that is what the clerk is told (run banco/atualiza_banco.sh,
 // or update the programs).
-inline constexpr int SQLCODE_VERSAO_DO_BANCO = -99003;
+inline constexpr int SQLCODE_VERSAO_DO_BANCO = -99005;
 // The database open is of this version, but the update left rows that break the schema's rules for the
 // clerk to mend (its version row says it is not complete): the programs offer only the windows that mend
 // them, until banco/atualiza_banco.sh, run again, finds none and completes it.
@@ -130,6 +130,20 @@ QVariant texto_de_varias_linhas(const QString& texto);
 // database's; its text is what happened, in the clerk's words (then, after a blank line, the engine's own
 // text where the engine told it). motivo_da_falha() tells it as MudouDesdeMostrado.
 inline constexpr int SQLCODE_MUDOU_DESDE_MOSTRADO = -99001;
+// The system's own codes are told apart by their number alone (codigo_do_erro, motivo_da_falha): each is
+// one failure.
+static_assert([] {
+    constexpr int codigos[] = {SQLCODE_MUDOU_DESDE_MOSTRADO, SQLCODE_PASTA_DE_TRAVA, SQLCODE_CARACTERE_DE_CONTROLE,
+                               SQLCODE_ARQUIVO_DO_BANCO, SQLCODE_VERSAO_DO_BANCO};
+    for (int a : codigos) {
+        int vezes = 0;
+        for (int b : codigos)
+            vezes += a == b;
+        if (vezes != 1)
+            return false;
+    }
+    return true;
+}());
 // What is said when nothing more precise is known.
 inline const char* const MUDOU_DESDE_MOSTRADO =
     "Outro computador alterou ou excluiu este registro depois que ele foi mostrado.";
