@@ -886,30 +886,50 @@ void TesteCadAluno::busca_lida_fora_da_janela()
 void TesteCadAluno::busca_de_um_nome_raro_data()
 {
     QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("partes");
     QTest::addColumn<int>("achados");
-    QTest::addColumn<QString>("plano");
-    QTest::newRow("poucos no início do índice, os outros no fim") << "marcada" << 305 << "PLAN SORT (ALUNOS NATURAL)";
-    QTest::newRow("muitos no início do índice") << "aluno 00" << 2000 << "PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)";
+    QTest::addColumn<bool>("de_uma_vez");  // every row found among the first ones
+    QTest::addColumn<QString>("plano");    // of the statement that reads the rest
+    QTest::addColumn<int>("conexoes");     // at least, kept aside after the search (at most one per part)
+    const QString tabela = "PLAN SORT (ALUNOS NATURAL)";
+    QTest::newRow("poucos no início do índice, os outros no fim") << "marcada" << 1 << 308 << false << tabela << 1;
+    QTest::newRow("os mesmos, a tabela lida em partes") << "marcada" << 3 << 308 << false << tabela << 3;
+    QTest::newRow("um nome raro, em partes") << "marcada 15" << 3 << 13 << true << QString() << 3;
+    QTest::newRow("muitos no início do índice") << "aluno 00" << 3 << 2000 << false
+                                                << "PLAN (ALUNOS ORDER IX_ALUNOS_TIPO_NOME)" << 1;
 }
 
 void TesteCadAluno::busca_de_um_nome_raro()
 {
     // A name the first entries of the name index hold fewer times than the rows a list shows first (here a
-    // few at the very start, the rest after every other student) is read through the table and sorted; one
-    // they hold often enough, walking the index. Either way the first rows are the list's first ones, none
-    // left out, and the rest, as the clerk goes down, are read by the statement that gave them. The
-    // connection that read them aside is kept for the next search, and closed with the process's connection.
+    // few at the very start, the rest after every other student) is read through the table and sorted,
+    // whole or in parts at once; one they hold often enough, walking the index. Either way the first rows
+    // are the list's first ones, none left out, and the rest, as the clerk goes down, are read by the
+    // statement that gave them: two students of one name keep one order, and a student whose code is past
+    // the last one given or below the first is found too. The connections that read them aside are kept
+    // for the next search, and closed with the process's connection.
     QFETCH(QString, texto);
+    QFETCH(int, partes);
     QFETCH(int, achados);
+    QFETCH(bool, de_uma_vez);
     QFETCH(QString, plano);
+    QFETCH(int, conexoes);
+    define_partes_da_leitura(partes);
+    const auto volta = qScopeGuard([] { define_partes_da_leitura(0); });
     for (int i = 1; i <= 5; ++i)
         fixture::aluno(QString("Aa Marcada %1").arg(i));
     QVERIFY(fixture::alunos(BUSCA_ENSAIO + 500, "Aluno"));
     for (int i = 0; i < 300; ++i)
         fixture::aluno(QString("Zz Marcada %1").arg(i, 3, 10, QChar('0')));
-    const QStringList todos = linhas_em_texto(
-        QString("select ncodigo,cnome from alunos where ntipo = 2 and cnome like ?") + ESCAPE_BUSCA + " order by cnome",
-        {padrao_busca(texto, false)});
+    fixture::aluno("Zz Marcada 150");
+    const int depois_do_ultimo = fixture::ultimo_codigo("alunos") + 100000;
+    // Stored after the other "Zz Marcada 152", with a code below it: the table's order is not the list's.
+    for (const auto& [codigo, nome] : {std::pair{depois_do_ultimo, "Zz Marcada 151"}, std::pair{-7, "Zz Marcada 152"}})
+        QCOMPARE(consulta("insert into alunos (ncodigo, cnome, ntipo) values (?, ?, 2) returning ncodigo",
+                          {codigo, nome}).toInt(), codigo);
+    const QStringList todos = linhas_em_texto(QString("select ncodigo,cnome from alunos where ntipo = 2 and cnome "
+                                                      "like ?") + ESCAPE_BUSCA + " order by cnome, ncodigo",
+                                              {padrao_busca(texto, false)});
     QCOMPARE(todos.size(), achados);
     const auto outras_conexoes = [] {
         return consulta("select count(*) from mon$attachments where mon$attachment_id <> current_connection and "
@@ -919,20 +939,25 @@ void TesteCadAluno::busca_de_um_nome_raro()
     QTableWidget* g = w.grade();
     w.busca(texto);
     const QStringList primeiros = linhas_da_grade(g);
-    QVERIFY2(primeiros.size() > 5 && primeiros.size() < achados, qPrintable(QString::number(primeiros.size())));
+    if (de_uma_vez)
+        QCOMPARE(primeiros, todos);
+    else
+        QVERIFY2(primeiros.size() > 5 && primeiros.size() < achados, qPrintable(QString::number(primeiros.size())));
     QCOMPARE(primeiros, todos.mid(0, primeiros.size()));
     QCOMPARE(w.caixa("Text1")->text(), todos[0].section('|', 1));
     QTRY_COMPARE(g->rowCount(), achados);
     g->setFocus();
     QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(linhas_da_grade(g), todos);
-    QCOMPARE(plano_do_comando(consulta("select first 1 mon$sql_text from mon$statements where mon$attachment_id = "
-                                       "current_connection and mon$sql_text starting with 'select ncodigo,cnome "
-                                       "from alunos' order by mon$statement_id desc")
-                                  .toString()),
-             plano);
+    if (!plano.isEmpty())
+        QCOMPARE(plano_do_comando(consulta("select first 1 mon$sql_text from mon$statements where mon$attachment_id "
+                                           "= current_connection and mon$sql_text starting with 'select ncodigo,"
+                                           "cnome from alunos' order by mon$statement_id desc")
+                                      .toString()),
+                 plano);
     QTRY_COMPARE(contagens_em_andamento(), 0);
-    QVERIFY(outras_conexoes() >= 1);
+    const int guardadas = outras_conexoes();
+    QVERIFY2(guardadas >= conexoes && guardadas <= partes, qPrintable(QString::number(guardadas)));
     encerra_contagens();
     QCOMPARE(outras_conexoes(), 0);
     QVERIFY2(dialogos->mensagens().isEmpty(), qPrintable(dialogos->ultima()));

@@ -261,7 +261,7 @@ LeituraAparte FrmConsultaAlunos::leitura_da_busca() const
         return {QString("select ncodigo,cnome from alunos where cnome") + COMO_BUSCA +
                 " plan sort (alunos natural) order by cnome"};
     return busca_pelo_indice("ncodigo,cnome", "alunos", "ntipo=" + QString::number(perfil().tipo_modulo),
-                             "ix_alunos_tipo_nome", "cnome");
+                             "ix_alunos_tipo_nome", "cnome", {"ncodigo", "pk_alunos", "codigo_alunos"});
 }
 QString FrmConsultaAlunos::sql_busca() const { return leitura_da_busca().sql; }
 

@@ -130,7 +130,8 @@ DefinicaoCadastro definicao()
     // A name matched anywhere cannot be looked up in the name index, but the list is read in its order
     // through it: a common surname's first students are shown as soon as they are met; a rare one's are
     // found reading the table (see busca_pelo_indice).
-    d.busca_longa = busca_pelo_indice("ncodigo,cnome", "alunos", "ntipo =" + tipo, "ix_alunos_tipo_nome", "cnome");
+    d.busca_longa = busca_pelo_indice("ncodigo,cnome", "alunos", "ntipo =" + tipo, "ix_alunos_tipo_nome", "cnome",
+                                      {"ncodigo", "pk_alunos", "codigo_alunos"});
     d.sql_busca = d.busca_longa.sql;
     d.aviso_nome = "O nome do aluno é obrigatório!";
     d.mostra_erros = true;

@@ -4,16 +4,22 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMetaObject>
+#include <QStringList>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <limits>
+#include <system_error>
 #include <thread>
 #include <ibase.h>
 
 struct ContagemAparte::Estado {
     std::mutex m;
     isc_db_handle db = 0;     // the count's connection, while a cancel may reach it
+    std::vector<isc_db_handle> partes;  // the connections reading parts of a table for it, as db
     bool largada = false;     // dropped: cancelled on the database, never answered
     std::function<void(qint64)> pronto;  // these called on the application's thread only
     std::function<void(QVector<QVariantList>, bool, QString)> primeiras;
@@ -26,6 +32,7 @@ std::condition_variable terminou;
 int rodando = 0;
 bool rotina_final = false;
 std::function<void()> observador;
+std::atomic<int> partes_definidas{0};
 std::vector<std::weak_ptr<ContagemAparte::Estado>> estados;  // of the counts running, to cancel them all
 
 // Cancels the statement running on the count's connection, if one is (the engine fails it at once).
@@ -33,10 +40,11 @@ void cancela(ContagemAparte::Estado& e)
 {
     const std::lock_guard trava(e.m);
     e.largada = true;
-    if (e.db) {
-        ISC_STATUS_ARRAY status{};
+    ISC_STATUS_ARRAY status{};
+    if (e.db)
         fb_cancel_operation(status, &e.db, fb_cancel_raise);
-    }
+    for (isc_db_handle& db : e.partes)
+        fb_cancel_operation(status, &db, fb_cancel_raise);
 }
 
 QByteArray parametros_da_conexao(const DadosConexao& d)
@@ -55,8 +63,8 @@ QByteArray parametros_da_conexao(const DadosConexao& d)
     return dpb;
 }
 
-// The connection of a count that ended, kept open with its transaction for the next one (one: a count
-// begun while it is in use opens another, closed when it ends). A connection's first statements cost more
+// The connections of a count that ended, kept open with their transactions for the next one (as many as a
+// table is read in parts at once: a count begun while they are in use opens another, closed when it ends). A connection's first statements cost more
 // than the rest, and so does starting a transaction, which writes the database's header: measured at 100k
 // students, attaching took 20 to 70 ms, a transaction 2 to 10 ms, and a read of the whole students' table
 // on a connection that had not read it before about twice as long. The transaction is read-only and of
@@ -67,7 +75,7 @@ struct Guardada {
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
 };
-constexpr int GUARDADAS = 1;
+constexpr int GUARDADAS_NO_MAXIMO = 4;
 std::mutex guarda;
 std::vector<Guardada> guardadas;
 
@@ -120,7 +128,7 @@ void guarda_ou_fecha(const DadosConexao& dados, isc_db_handle db, isc_tr_handle 
 {
     {
         const std::lock_guard trava(guarda);
-        if (int(guardadas.size()) < GUARDADAS) {
+        if (int(guardadas.size()) < std::min(partes_da_leitura(), GUARDADAS_NO_MAXIMO)) {
             guardadas.push_back({dados, db, tr});
             return;
         }
@@ -192,10 +200,103 @@ void responde(const std::shared_ptr<ContagemAparte::Estado>& estado, F chama)
         }, Qt::QueuedConnection);
 }
 
+// Reads one part of a table for a count (LeituraAparte::parte) on a connection of its own, which a cancel of
+// the count reaches: false when it could not be read or the count was dropped.
+bool le_parte(ContagemAparte::Estado& e, const DadosConexao& dados, const QString& sql, const QVariantList& valores,
+              int maximo, QVector<QVariantList>& linhas, bool& resta)
+{
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (!conecta(dados, db, tr))
+        return false;
+    bool largada;
+    {
+        const std::lock_guard trava(e.m);
+        largada = e.largada;
+        if (!largada)
+            e.partes.push_back(db);
+    }
+    if (largada) {
+        guarda_ou_fecha(dados, db, tr);
+        return false;
+    }
+    QString erro;
+    const bool ok = le_em_outra_conexao(db, tr, sql, valores, maximo, linhas, resta, erro);
+    {
+        const std::lock_guard trava(e.m);
+        std::erase(e.partes, db);
+        largada = e.largada;
+    }
+    if (ok || largada)
+        guarda_ou_fecha(dados, db, tr);
+    else
+        fecha(db, tr);
+    return ok && !largada;
+}
+
+// senao's first rows (see LeituraAparte), the table read in n parts at once: the keys of each part's first
+// rows, then the rows of those keys, which hold senao's first ones. The first part is read here, on the
+// count's connection; false when some part could not be read (the rows are then read whole).
+bool primeiras_em_partes(ContagemAparte::Estado& e, const DadosConexao& dados, isc_db_handle db, isc_tr_handle tr,
+                         const LeituraAparte& l, int n, int maximo, const QVariantList& valores,
+                         QVector<QVariantList>& linhas, bool& resta)
+{
+    QVector<QVariantList> limites;
+    bool mais = false;
+    QString erro;
+    if (!le_em_outra_conexao(db, tr, l.limites, {}, 1, limites, mais, erro) || limites.size() != 1 ||
+        limites[0].size() != 2)
+        return false;
+    if (limites[0][0].isNull()) {  // an empty table
+        resta = false;
+        return true;
+    }
+    // Ranges of about as many keys each from the lowest to the last given; the first and the last reach
+    // every key below and above them.
+    const qint64 baixo = limites[0][0].toLongLong(), alto = std::max(baixo, limites[0][1].toLongLong());
+    const qint64 passo = std::max<qint64>(1, (alto - baixo + n) / n);
+    struct Parte {
+        QVector<QVariantList> chaves;
+        bool resta = false, ok = false;
+    };
+    std::vector<Parte> partes(n);
+    std::vector<QVariantList> faixas(n);
+    constexpr qint64 menor = std::numeric_limits<qint32>::min(), maior = std::numeric_limits<qint32>::max();
+    for (int i = 0; i < n; ++i)
+        faixas[i] = valores + QVariantList{i == 0 ? menor : std::clamp(baixo + i * passo, menor, maior),
+                                           i == n - 1 ? maior : std::clamp(baixo + (i + 1) * passo - 1, menor, maior)};
+    std::vector<std::thread> leitores;
+    for (int i = 1; i < n; ++i) {
+        try {
+            leitores.emplace_back([&, i] {
+                partes[i].ok = le_parte(e, dados, l.parte, faixas[i], maximo, partes[i].chaves, partes[i].resta);
+            });
+        } catch (const std::system_error&) {  // no thread for it: the part stays not read
+        }
+    }
+    partes[0].ok = le_em_outra_conexao(db, tr, l.parte, faixas[0], maximo, partes[0].chaves, partes[0].resta, erro);
+    for (std::thread& t : leitores)
+        t.join();
+    QStringList chaves;
+    for (const Parte& p : partes) {
+        if (!p.ok)
+            return false;
+        resta = resta || p.resta;
+        for (const QVariantList& c : p.chaves)
+            chaves << QString::number(c.value(0).toLongLong());
+    }
+    resta = resta || chaves.size() > maximo;
+    if (chaves.isEmpty())
+        return true;
+    bool mais_linhas = false;
+    return le_em_outra_conexao(db, tr, l.reune.arg(chaves.join(',')), valores, maximo, linhas, mais_linhas, erro);
+}
+
 // The first rows of l (see LeituraAparte), on the count's connection in its transaction tr: false when
 // they could not be read. sql gets the statement whose first rows they are.
-bool primeiras_linhas(isc_db_handle db, isc_tr_handle tr, const LeituraAparte& l, int maximo, const QVariantList& valores,
-                      QVector<QVariantList>& linhas, bool& resta, QString& sql)
+bool primeiras_linhas(ContagemAparte::Estado& e, const DadosConexao& dados, isc_db_handle db, isc_tr_handle tr,
+                      const LeituraAparte& l, int maximo, const QVariantList& valores, QVector<QVariantList>& linhas,
+                      bool& resta, QString& sql)
 {
     QString erro;
     if (!l.ensaio.isEmpty()) {
@@ -209,6 +310,19 @@ bool primeiras_linhas(isc_db_handle db, isc_tr_handle tr, const LeituraAparte& l
         linhas.clear();
     }
     sql = l.ensaio.isEmpty() || l.senao.isEmpty() ? l.sql : l.senao;
+    const int n = partes_da_leitura();
+    if (sql == l.senao && !l.parte.isEmpty() && n > 1) {
+        resta = false;
+        if (primeiras_em_partes(e, dados, db, tr, l, n, maximo, valores, linhas, resta))
+            return true;
+        {
+            const std::lock_guard trava(e.m);
+            if (e.largada)
+                return false;
+        }
+        linhas.clear();  // a part not read (a connection not opened): the table is read whole
+    }
+    resta = false;
     return le_em_outra_conexao(db, tr, sql, valores, maximo, linhas, resta, erro);
 }
 
@@ -243,7 +357,7 @@ qint64 conta(const std::shared_ptr<ContagemAparte::Estado>& estado, const DadosC
         QVector<QVariantList> linhas;
         bool resta = false;
         QString lido;
-        falhou = !primeiras_linhas(db, tr, l, maximo, valores, linhas, resta, lido);
+        falhou = !primeiras_linhas(e, dados, db, tr, l, maximo, valores, linhas, resta, lido);
         if (!falhou)
             responde(estado, [linhas, resta, lido](ContagemAparte::Estado& x) {
                 if (auto f = x.primeiras)
@@ -383,6 +497,14 @@ void encerra_contagens()
     terminou.wait(trava, [] { return rodando == 0; });
     fecha_guardadas();
 }
+
+int partes_da_leitura()
+{
+    const int n = partes_definidas;
+    return n > 0 ? n : std::clamp(QThread::idealThreadCount() / 2, 1, GUARDADAS_NO_MAXIMO);
+}
+
+void define_partes_da_leitura(int n) { partes_definidas = std::max(0, n); }
 
 void define_observador_contagem(std::function<void()> o)
 {

@@ -17,11 +17,20 @@
 // statement walks an index in the list's order, which reaches a name few rows hold only at the end of the
 // walk, gives a first try, ensaio: the same statement over the first entries of the index only. When the
 // try gives a whole batch of rows they are sql's first rows; else the rows are read by senao, the same
-// rows in the same order read another way (the table read and sorted), which the list keeps.
+// rows in the same order read another way (the table read and sorted), which the list keeps. A table read
+// takes as long as the table is: where the machine has cores to spare, senao's first rows are found by
+// reading the table in parts at once, each on a connection of its own: parte, the keys of senao's rows in
+// one range of the table's key (two bound values after the list's: the lowest and the highest key of the
+// range), in senao's order; limites, the lowest key of the table and about its highest (the last given); and
+// reune, senao's rows whose keys are in the list that takes the place of "%1", in senao's order. senao orders
+// by the key after the names, so that its rows have one order however they are read.
 struct LeituraAparte {
     QString sql;
     QString ensaio;  // empty: sql is read
     QString senao;
+    QString parte;   // empty: senao is read whole
+    QString limites;
+    QString reune;
 };
 
 class ContagemAparte {
@@ -67,3 +76,7 @@ int contagens_em_andamento();
 void encerra_contagens();
 // Test seam: while set, each count's thread runs it first, before it connects (nullptr stops it).
 void define_observador_contagem(std::function<void()> observador);
+// The parts a table is read in at once (LeituraAparte::parte): half the machine's cores, at most 4; 1 reads
+// it whole. Test seam: n > 0 sets them, 0 goes back to the machine's.
+int partes_da_leitura();
+void define_partes_da_leitura(int n);

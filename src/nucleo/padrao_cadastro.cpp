@@ -31,15 +31,22 @@ QString padrao_busca(const QString& texto, bool so_inicio, bool proprio)
 }
 
 LeituraAparte busca_pelo_indice(const QString& colunas, const QString& tabela, const QString& filtro,
-                                const QString& indice, const QString& coluna)
+                                const QString& indice, const QString& coluna, const ChaveDaTabela& chave)
 {
     const QString em_ordem = " plan (" + tabela + " order " + indice + ") order by " + coluna;
     const QString base = "select " + colunas + " from " + tabela + " where " + filtro;
     const QString como = " and " + coluna + COMO_BUSCA;
+    const QString ordem = " order by " + coluna + "," + chave.coluna;
+    const QString pela_chave = " plan sort (" + tabela + " index (" + chave.indice + "))";
     return {base + como + em_ordem,
             "select " + colunas + " from (" + base + em_ordem + " rows " + QString::number(BUSCA_ENSAIO) +
                 ") where " + coluna + COMO_BUSCA,
-            base + como + " plan sort (" + tabela + " natural) order by " + coluna};
+            base + como + " plan sort (" + tabela + " natural)" + ordem,
+            "select " + chave.coluna + " from " + tabela + " where " + filtro + como + " and " + chave.coluna +
+                " between ? and ?" + pela_chave + ordem,
+            "select (select min(" + chave.coluna + ") from " + tabela + "),gen_id(" + chave.gerador +
+                ",0) from rdb$database",
+            base + como + " and " + chave.coluna + " in (%1)" + pela_chave + ordem};
 }
 
 PadraoCadastro::PadraoCadastro(const DefinicaoCadastro& d, QWidget* pai) : QDialog(pai), def(d)

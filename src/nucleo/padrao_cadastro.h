@@ -86,9 +86,16 @@ QString padrao_busca(const QString& texto, bool so_inicio, bool proprio = true);
 // a read of the table and a sort of the names that match took about 100 ms, a walk of the whole index on a
 // connection of its own from 200 ms to over a second, each of its entries a row read where the table
 // holds it).
+// The table read is done in parts at once where the machine has cores to spare, by ranges of the table's
+// key (chave: its column, the index of its primary key, and the generator that gives it), each read through
+// the key's index (measured at 100k students: a quarter of the table read so took 40 ms alone and about
+// 70 ms with the three other quarters read at once, the whole table 160 ms).
 inline constexpr int BUSCA_ENSAIO = 2000;
+struct ChaveDaTabela {
+    QString coluna, indice, gerador;
+};
 LeituraAparte busca_pelo_indice(const QString& colunas, const QString& tabela, const QString& filtro,
-                                const QString& indice, const QString& coluna);
+                                const QString& indice, const QString& coluna, const ChaveDaTabela& chave);
 
 // --- the register pattern ----------------------------------------------------------------------------
 enum class EspecieCampo { Texto, Data, Inteiro, Senha, Combo };
