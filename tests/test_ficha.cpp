@@ -158,6 +158,7 @@ private slots:
     void ponto_decimal();
     void faltas_ao_sair_da_caixa();
     void linha_dispensada();
+    void grava_aluno_sem_observacao();
     void grava_o_aluno_selecionado();
     void nota_so_o_que_a_mascara_deixa_data();
     void nota_so_o_que_a_mascara_deixa();
@@ -706,6 +707,30 @@ void TesteFicha::linha_dispensada()
     f.botao("Gravar")->click();
     QCOMPARE(notas_gravadas(c.t.matriculas[0], c.matematica),
              (QStringList{" - ", "", " - ", " - ", " - ", " - ", "Disp.", " - ", " - ", "", ""}));
+}
+
+void TesteFicha::grava_aluno_sem_observacao()
+{
+    // A student whose enrollment never had a remark (NULL, as a re-enrollment makes it) is saved as any
+    // other, his remark left NULL: the save's check of what the sheet showed is no refusal.
+    BancoTeste banco;
+    DialogosTeste dialogos;
+    const Cenario c = cenario();
+    const int carlos = c.t.matriculas[0];
+    QVERIFY(executa_comando("update alunos_classe set cobs = null where ncodigo = ?", {carlos}));
+    Ficha f;
+    QVERIFY(f.ok);
+    QCOMPARE(codigo_da_linha(f.alunos()), qint32(carlos));
+    QVERIFY(f.digita(1, B1, "7,5"));
+    f.botao("Gravar")->click();
+    QCOMPARE(dialogos.mensagens(), QStringList());
+    QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), QString("7,5"));
+    QCOMPARE(conta("select count(*) from alunos_classe where ncodigo = ? and cobs is null", {carlos}), 1);
+    // Saved again, over what the first save left.
+    QVERIFY(f.digita(1, B1, "8"));
+    f.botao("Gravar")->click();
+    QCOMPARE(dialogos.mensagens(), QStringList());
+    QCOMPARE(notas_gravadas(carlos, c.matematica).value(0), QString("8"));
 }
 
 void TesteFicha::grava_o_aluno_selecionado()

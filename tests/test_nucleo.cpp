@@ -39,6 +39,7 @@ private slots:
     void insercao_devolve_codigo();
     void comando_preparado_reusado();
     void escrita_sobre_o_mostrado();
+    void texto_nulo_ligado_como_nulo();
     void consulta_preparada_ve_o_gravado();
     void texto_ligado_inteiro_ou_recusado_data();
     void texto_ligado_inteiro_ou_recusado();
@@ -609,6 +610,44 @@ void TesteNucleo::texto_ligado_sem_caractere_de_controle()
             QCOMPARE(conta("select count(*) from alunos"), 0);
             QVERIFY2(motivo_da_falha(erro_banco()) == MotivoFalha::CaractereDeControle, qPrintable(erro_banco()));
             QVERIFY2(erro_banco().contains("<U+"), qPrintable(erro_banco()));
+        }
+    }
+}
+
+// A null text bound to a write is NULL, never an empty text: stored as NULL, and matched by "is not distinct
+// from" against a column that holds NULL (a write over what a window showed, whose remark was never
+// filled), through each way a statement runs.
+void TesteNucleo::texto_nulo_ligado_como_nulo()
+{
+    BancoTeste banco;
+    const QString insere = "insert into alunos (cnome,ntipo,cra) values ('Zeca Tatu',2,?)";
+    const QString muda = "update alunos set crg = 'x' where cra is not distinct from ?";
+    QVariant lido;  // a null read from the database, as the windows keep what they showed
+    {
+        Registros r;
+        QVERIFY(r.abre("select cast(null as varchar(20)) from rdb$database"));
+        lido = r.campo(0, 0);
+    }
+    QVERIFY(lido.isNull());
+    for (const QVariant& nulo : {QVariant(QString()), lido}) {
+        ComandoPreparado preparado_insere(insere), preparado_muda(muda);
+        const QVector<std::pair<const char*, std::function<bool(const QString&)>>> caminhos = {
+            {"executa_comando", [&](const QString& sql) { return executa_comando(sql, {nulo}) && linhas_afetadas() == 1; }},
+            {"ComandoPreparado", [&](const QString& sql) {
+                 ComandoPreparado& c = sql == insere ? preparado_insere : preparado_muda;
+                 return c.executa({nulo}) && linhas_afetadas() == 1;
+             }},
+            {"ComandoPreparado em transação", [&](const QString& sql) {
+                 ComandoPreparado& c = sql == insere ? preparado_insere : preparado_muda;
+                 return transacao_preparada([&] { return c.executa({nulo}) && linhas_afetadas() == 1; });
+             }},
+        };
+        for (const auto& [caminho, grava] : caminhos) {
+            QVERIFY(executa_comando("delete from alunos"));
+            QVERIFY2(grava(insere), qPrintable(caminho + (": " + erro_banco())));
+            QCOMPARE(conta("select count(*) from alunos where cra is null"), 1);
+            QVERIFY2(grava(muda), qPrintable(caminho + (": a condição não achou o NULL gravado " + erro_banco())));
+            QCOMPARE(consulta("select crg from alunos").toString(), QString("x"));
         }
     }
 }

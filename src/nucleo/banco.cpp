@@ -108,6 +108,10 @@ std::optional<QVariantList> valores_a_ligar(const QString& sql, const QVariantLi
             continue;
         }
         QString texto = varias_linhas ? v.value<TextoDeVariasLinhas>().texto : v.toString();
+        if (texto.isNull()) {  // NULL stays NULL (and nothing below may touch it: a null text written to is empty)
+            ligados << QVariant(QString());
+            continue;
+        }
         const auto proibido = [varias_linhas](QChar c) {
             if (c == '\n')
                 return !varias_linhas;
@@ -115,7 +119,7 @@ std::optional<QVariantList> valores_a_ligar(const QString& sql, const QVariantLi
         };
         while (grava && !varias_linhas && (texto.endsWith('\n') || texto.endsWith('\r')))
             texto.chop(1);
-        if (grava && std::any_of(texto.begin(), texto.end(), proibido)) {
+        if (grava && std::any_of(texto.cbegin(), texto.cend(), proibido)) {
             QString visivel;
             for (QChar c : texto)
                 visivel += proibido(c) ? QString("<U+%1>").arg(c.unicode(), 4, 16, QChar('0')).toUpper() : QString(c);

@@ -73,7 +73,7 @@ std::optional<QString> texto_da_mascara(const QString& texto, short tipo)
         default: return true;
         }
     };
-    if (!std::all_of(lido.begin(), lido.end(), permitido))
+    if (!std::all_of(lido.cbegin(), lido.cend(), permitido))
         return std::nullopt;
     return lido;
 }
